@@ -1,0 +1,630 @@
+#include "PluginProcessor.h"
+
+#include "NumberText.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr const char* parameterNames[OmbrivoxAudioProcessor::numParameters] = {
+    "HighFrequency", "LowFrequency",
+    "BassPre", "BassAttack", "BassRelease", "BassThreshold", "BassRatio", "BassPost",
+    "MidPre", "MidAttack", "MidRelease", "MidThreshold", "MidRatio", "MidPost",
+    "TreblePre", "TrebleAttack", "TrebleRelease", "TrebleThreshold", "TrebleRatio", "TreblePost",
+    "Drive", "Shape", "SoftKnee", "Tape", "Bypass", "Level"
+};
+
+constexpr const char* stateTag = "KTBOMBRSETTINGS";
+constexpr juce::uint32 stateMagic = 0x21324356;
+
+// Start values of the per-band settings, row by row (bass, mid, treble).
+constexpr float bandDefaults[OmbrivoxAudioProcessor::numBandRows][OmbrivoxAudioProcessor::numBands] = {
+    { 0.5f, 0.5f, 0.5f },   // Pre
+    { 0.2f, 0.1f, 0.1f },   // Attack
+    { 0.5f, 0.2f, 0.1f },   // Release
+    { 0.3f, 0.4f, 0.25f },  // Threshold
+    { 0.3f, 0.4f, 0.5f },   // Ratio
+    { 0.5f, 0.5f, 0.5f }    // Post
+};
+
+// Slices when the host gives no usable block size.
+constexpr int fallbackSliceCapacity = 512;
+
+// A biquad designed at or above half the sample rate is unstable or
+// meaningless. At low sample rates (below about 40 kHz for the top of the
+// HighFrequency range, 20 kHz and below for the tape shelf and peak) the design
+// frequency is held just below half the rate; at 44.1 kHz and up nothing is
+// ever bounded.
+constexpr double highestDesignFraction = 0.49;
+
+double boundedDesignFrequency (double frequency, double sampleRate)
+{
+    const double limit = sampleRate * highestDesignFraction;
+    return frequency < limit ? frequency : limit;
+}
+
+bool switchIsOn (float value) { return value >= 0.5f; }
+
+template <typename T>
+T relaxed (const std::atomic<T>& a) { return a.load (std::memory_order_relaxed); }
+
+template <typename T>
+void setRelaxed (std::atomic<T>& a, T v) { a.store (v, std::memory_order_relaxed); }
+} // namespace
+
+struct OmbrivoxAudioProcessor::BlockStats
+{
+    DisplayData record;
+
+    BlockStats()
+    {
+        for (int b = 0; b < numBands; ++b)
+        {
+            record.inLevel[b] = 0.0f;
+            record.outLevel[b] = 0.0f;
+            record.gainLevel[b] = 1.0f;
+        }
+    }
+
+    // Per-block constants, read once so that the whole block runs with one set
+    // of settings.
+    float bandDrive[numBands] {};
+    float bandNorm[numBands] {};
+    bool heard[numBands] {};
+    float shape = 0.0f;
+    float level = 0.0f;
+    bool tape = false;
+};
+
+//==============================================================================
+OmbrivoxAudioProcessor::OmbrivoxAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    for (int row = 0; row < numBandRows; ++row)
+        for (int band = 0; band < numBands; ++band)
+            setRelaxed (bandParam[row][band], bandDefaults[row][band]);
+}
+
+OmbrivoxAudioProcessor::~OmbrivoxAudioProcessor() = default;
+
+const juce::String OmbrivoxAudioProcessor::getName() const { return "Ombrivox"; }
+
+//==============================================================================
+void OmbrivoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    numChannels = juce::jmax (0, getTotalNumInputChannels());
+    const int n = numChannels;
+    const auto rate = static_cast<float> (sampleRate);
+
+    compressors.clear();
+    for (int i = 0; i < 3 * n; ++i)
+        compressors.add (new KTBCompression())->Init (rate);
+
+    setupComp (0);
+    setupComp (1);
+    setupComp (2);
+
+    crossoverFilters.clear();
+    for (int i = 0; i < 2 * n; ++i)
+        crossoverFilters.add (new KTBBiquad());
+    setupEq();
+
+    finalEqs.clear();
+    for (int i = 0; i < n; ++i)
+        finalEqs.add (new KTBEqualizer())->reserveFilters (6);
+    setupFinalEq();
+
+    sliceCapacity = samplesPerBlock > 0 ? samplesPerBlock : fallbackSliceCapacity;
+    lowBuffer.setSize (juce::jmax (1, n), sliceCapacity);
+    midBuffer.setSize (juce::jmax (1, n), sliceCapacity);
+    highBuffer.setSize (juce::jmax (1, n), sliceCapacity);
+}
+
+void OmbrivoxAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    numChannels = 0;
+    compressors.clear();
+    crossoverFilters.clear();
+    finalEqs.clear();
+}
+
+bool OmbrivoxAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (in != out)
+        return false;
+
+    return in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void OmbrivoxAudioProcessor::setupComp (int band)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    const auto rate = static_cast<float> (getSampleRate());
+    const bool knee = relaxed (softKnee);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* comp = compressors.getUnchecked (band * numChannels + ch);
+        comp->setPre (relaxed (bandParam[preRow][band]));
+        comp->setAttack (relaxed (bandParam[attackRow][band]));
+        comp->setRelease (relaxed (bandParam[releaseRow][band]));
+        comp->setTreshold (relaxed (bandParam[thresholdRow][band]));
+        comp->setRatio (relaxed (bandParam[ratioRow][band]));
+        comp->setPost (relaxed (bandParam[postRow][band]));
+        comp->Init (rate);
+        comp->setSoftKnee (knee);
+    }
+}
+
+void OmbrivoxAudioProcessor::setupEq()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    const double sr = getSampleRate();
+    const double low = boundedDesignFrequency (valToFreq (relaxed (lowFrequency) * 0.5f), sr);
+    const double high = boundedDesignFrequency (valToFreq (relaxed (highFrequency) * 0.5f + 0.5f), sr);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        crossoverFilters.getUnchecked (ch)->makeLowPass (sr, low);
+        crossoverFilters.getUnchecked (numChannels + ch)->makeHighPass (sr, high);
+    }
+}
+
+void OmbrivoxAudioProcessor::setupFinalEq()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    const auto fs = static_cast<float> (getSampleRate());
+    const auto sr = static_cast<double> (fs);
+    const bool tapeOn = relaxed (tape);
+
+    for (int k = 0; k < numChannels; ++k)
+    {
+        auto* eq = finalEqs.getUnchecked (k);
+        eq->Init (sr);
+
+        if (! tapeOn)
+            continue;
+
+        // The tape colour: a subsonic cut, a low bump, a dip in the low mids, a
+        // soft top and a presence lift, each a deviation added to the input.
+        eq->nextFilter().makeHighPass (sr, 18.0);
+        eq->nextFilter().makeBandPass (sr, 24.0, 1.5, 1.23f);
+        eq->nextFilter().makeBandPass (sr, 62.0, 3.0, 1.05f);
+        eq->nextFilter().makeBandPass (sr, 250.0, static_cast<double> (0.1f), 0.9f);
+        eq->nextFilter().makeHighShelf (sr, boundedDesignFrequency (10000.0, sr), static_cast<double> (0.3f), 0.5f);
+        eq->nextFilter().makeBandPass (sr, boundedDesignFrequency (7000.0, sr), static_cast<double> (0.4f), 1.11f);
+    }
+}
+
+float OmbrivoxAudioProcessor::valToFreq (float v) const
+{
+    const float exponent = 3.0f * v + 1.3f;
+    return static_cast<float> (std::pow (10.0, static_cast<double> (exponent)));
+}
+
+float OmbrivoxAudioProcessor::sigmoid (float x, float driveAmount, float shapeAmount, float scale) const
+{
+    const float t = ((driveAmount + 0.01f) * -10.0f) * x;
+    const auto base = static_cast<float> (2.0 / (std::exp (static_cast<double> (t)) + 1.0) - 1.0);
+
+    float bump = 0.0f;
+    if (shapeAmount > 0.0f)
+    {
+        const float xPlusOne = x + 1.0f;
+        const double square = static_cast<double> (xPlusOne) * static_cast<double> (xPlusOne);
+        bump = static_cast<float> (std::exp (-5.0 * square) / 5.0 * static_cast<double> (shapeAmount) * static_cast<double> (driveAmount));
+    }
+
+    return base * scale + bump;
+}
+
+float OmbrivoxAudioProcessor::bandDriveFactor (int band) noexcept
+{
+    if (band == 0)
+        return 0.6f;
+    if (band == 1)
+        return 0.8f;
+    return 1.0f;
+}
+
+//==============================================================================
+void OmbrivoxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (relaxed (bypass))
+        return;
+
+    BlockStats stats;
+    const float driveAmount = relaxed (drive);
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        stats.bandDrive[b] = driveAmount * bandDriveFactor (b);
+        stats.bandNorm[b] = 0.6f / sigmoid (0.6f, stats.bandDrive[b], 0.0f, 1.0f);
+    }
+
+    const bool anySolo = relaxed (solo[0]) || relaxed (solo[1]) || relaxed (solo[2]);
+    for (int b = 0; b < numBands; ++b)
+        stats.heard[b] = ! anySolo || relaxed (solo[b]);
+
+    stats.shape = relaxed (shape);
+    stats.level = relaxed (level);
+    stats.tape = relaxed (tape);
+
+    // Never touch channels the buffer does not have.
+    const int channels = juce::jmin (numChannels, buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+
+    if (channels > 0)
+        for (int start = 0; start < numSamples; start += sliceCapacity)
+            processSlice (buffer, start, juce::jmin (sliceCapacity, numSamples - start), channels, stats);
+
+    appendDisplayRecord (stats.record);
+
+    const int outputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int ch = numChannels; ch < outputs; ++ch)
+        buffer.clear (ch, 0, numSamples);
+}
+
+void OmbrivoxAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start, int length, int channels, BlockStats& stats)
+{
+    auto& record = stats.record;
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* io = buffer.getWritePointer (ch, start);
+        float* low = lowBuffer.getWritePointer (ch);
+        float* mid = midBuffer.getWritePointer (ch);
+        float* high = highBuffer.getWritePointer (ch);
+
+        juce::FloatVectorOperations::copy (low, io, length);
+        juce::FloatVectorOperations::copy (mid, io, length);
+        juce::FloatVectorOperations::copy (high, io, length);
+
+        crossoverFilters.getUnchecked (ch)->processSamples (low, length);
+        crossoverFilters.getUnchecked (numChannels + ch)->processSamples (high, length);
+
+        for (int i = 0; i < length; ++i)
+            mid[i] = (mid[i] - low[i]) - high[i];
+
+        KTBCompression* comp[numBands] = { compressors.getUnchecked (ch),
+                                           compressors.getUnchecked (numChannels + ch),
+                                           compressors.getUnchecked (2 * numChannels + ch) };
+        KTBEqualizer* eq = finalEqs.getUnchecked (ch);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float bandIn[numBands] = { stats.heard[0] ? low[i] : 0.0f,
+                                             stats.heard[1] ? mid[i] : 0.0f,
+                                             stats.heard[2] ? high[i] : 0.0f };
+            float bandOut[numBands];
+
+            for (int b = 0; b < numBands; ++b)
+                bandOut[b] = comp[b]->Run (bandIn[b]);
+
+            const float s = (sigmoid (bandOut[0], stats.bandDrive[0], stats.shape, stats.bandNorm[0])
+                             + sigmoid (bandOut[1], stats.bandDrive[1], stats.shape, stats.bandNorm[1]))
+                            + sigmoid (bandOut[2], stats.bandDrive[2], stats.shape, stats.bandNorm[2]);
+
+            const float t = stats.tape ? eq->Run (s) : s;
+            io[i] = (stats.level * t) * 2.0f;
+
+            for (int b = 0; b < numBands; ++b)
+            {
+                record.inLevel[b] = juce::jmax (record.inLevel[b], comp[b]->getInRMS().getLogLevel());
+                record.outLevel[b] = juce::jmax (record.outLevel[b], comp[b]->getOutRMS().getLogLevel());
+                record.gainLevel[b] = juce::jmin (record.gainLevel[b], comp[b]->getLevel());
+            }
+        }
+    }
+}
+
+void OmbrivoxAudioProcessor::appendDisplayRecord (const DisplayData& record) noexcept
+{
+    const int k = (writeIndex.load (std::memory_order_relaxed) + 1) % ringSize;
+    displayRing[k].store (record);
+    writeIndex.store (k, std::memory_order_release);
+}
+
+//==============================================================================
+const juce::String OmbrivoxAudioProcessor::getInputChannelName (int channelIndex) const { return NumberText::integer (channelIndex + 1); }
+const juce::String OmbrivoxAudioProcessor::getOutputChannelName (int channelIndex) const { return NumberText::integer (channelIndex + 1); }
+bool OmbrivoxAudioProcessor::isInputChannelStereoPair (int) const { return true; }
+bool OmbrivoxAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
+bool OmbrivoxAudioProcessor::acceptsMidi() const { return false; }
+bool OmbrivoxAudioProcessor::producesMidi() const { return false; }
+double OmbrivoxAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+
+int OmbrivoxAudioProcessor::getNumPrograms() { return 0; }
+int OmbrivoxAudioProcessor::getCurrentProgram() { return 0; }
+void OmbrivoxAudioProcessor::setCurrentProgram (int) {}
+const juce::String OmbrivoxAudioProcessor::getProgramName (int) { return {}; }
+void OmbrivoxAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+juce::String OmbrivoxAudioProcessor::parameterName (int index)
+{
+    if (index < 0 || index >= numParameters)
+        return {};
+    return parameterNames[index];
+}
+
+int OmbrivoxAudioProcessor::getNumParameters() { return numParameters; }
+
+const juce::String OmbrivoxAudioProcessor::getParameterName (int index) { return parameterName (index); }
+
+juce::String OmbrivoxAudioProcessor::getParameterID (int index)
+{
+    // Hosts that key parameters by an ID (LV2 symbols, for one) need IDs that
+    // are unique and start with a letter; the names are both.
+    if (index < 0 || index >= numParameters)
+        return NumberText::integer (index);
+    return parameterNames[index];
+}
+
+float OmbrivoxAudioProcessor::getParameter (int index)
+{
+    switch (index)
+    {
+        case highFrequencyParam: return relaxed (highFrequency);
+        case lowFrequencyParam: return relaxed (lowFrequency);
+        case driveParam: return relaxed (drive);
+        case shapeParam: return relaxed (shape);
+        case softKneeParam: return relaxed (softKnee) ? 1.0f : 0.0f;
+        case tapeParam: return relaxed (tape) ? 1.0f : 0.0f;
+        case bypassParam: return relaxed (bypass) ? 1.0f : 0.0f;
+        case levelParam: return relaxed (level);
+        default: break;
+    }
+
+    if (index >= firstBandParam && index < driveParam)
+    {
+        const int p = index - firstBandParam;
+        return relaxed (bandParam[p % numBandRows][p / numBandRows]);
+    }
+
+    return 0.0f;
+}
+
+void OmbrivoxAudioProcessor::setParameter (int index, float value)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    switch (index)
+    {
+        case highFrequencyParam: setRelaxed (highFrequency, value); setupEq(); break;
+        case lowFrequencyParam: setRelaxed (lowFrequency, value); setupEq(); break;
+        case driveParam: setRelaxed (drive, value); break;
+        case shapeParam: setRelaxed (shape, value); break;
+        case softKneeParam:
+            setRelaxed (softKnee, switchIsOn (value));
+            setupComp (0);
+            setupComp (1);
+            setupComp (2);
+            break;
+        case tapeParam: setRelaxed (tape, switchIsOn (value)); setupFinalEq(); break;
+        case bypassParam: setRelaxed (bypass, switchIsOn (value)); break;
+        case levelParam: setRelaxed (level, value); break;
+        default:
+            if (index >= firstBandParam && index < driveParam)
+            {
+                const int p = index - firstBandParam;
+                const int band = p / numBandRows;
+                setRelaxed (bandParam[p % numBandRows][band], value);
+                setupComp (band);
+            }
+            break;
+    }
+
+    setRelaxed (lastChangedParameter, index);
+}
+
+const juce::String OmbrivoxAudioProcessor::getParameterText (int index)
+{
+    const float v = getParameter (index);
+
+    switch (index)
+    {
+        case highFrequencyParam:
+        case lowFrequencyParam:
+        {
+            const float u = index == highFrequencyParam ? v * 0.5f + 0.5f : v * 0.5f;
+            const float f = valToFreq (u);
+            return NumberText::integer (NumberText::truncateToInt (std::floor (f + 0.5f))) + " Hz";
+        }
+
+        case softKneeParam:
+        case tapeParam:
+        case bypassParam:
+            return v != 0.0f ? "ON" : "OFF";
+
+        case levelParam:
+            break;
+
+        case driveParam:
+        case shapeParam:
+        default:
+            if (index < firstBandParam || index >= driveParam)
+                return NumberText::integer (NumberText::truncateToInt (v * 100.0f)) + " %";
+            break;
+    }
+
+    const int row = index == levelParam ? static_cast<int> (preRow) : (index - firstBandParam) % numBandRows;
+
+    switch (row)
+    {
+        case attackRow:
+            return NumberText::integer (NumberText::truncateToInt (v * 1000.0f + 1.0f)) + " ms";
+
+        case releaseRow:
+            return NumberText::integer (NumberText::truncateToInt (v * 5000.0f + 5.0f)) + " ms";
+
+        case thresholdRow:
+            return NumberText::decibels (((v - 1.0f) * 80.0f) / 2.0f, -100.0f);
+
+        case ratioRow:
+            if (v >= 0.9999f)
+                return "+Inf:1";
+            return NumberText::twoDecimals (1.0f / (1.0f - v)) + ":1";
+
+        case preRow:
+        case postRow:
+        default:
+        {
+            const float g = v * 2.0f;
+            const float dB = g > 0.0f ? juce::jmax (-100.0f, std::log10 (g) * 20.0f) : -100.0f;
+            return NumberText::decibels (dB, -100.0f);
+        }
+    }
+}
+
+//==============================================================================
+void OmbrivoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (stateTag);
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        xml.setAttribute (getParameterName (i), NumberText::nineDigits (static_cast<double> (getParameter (i))));
+
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto utf8 = text.toRawUTF8();
+    const auto length = static_cast<juce::uint32> (text.getNumBytesAsUTF8());
+
+    // Magic and text length (little-endian), the text, its terminator and one
+    // reserved byte, both zero.
+    destData.setSize (static_cast<size_t> (length) + 10, true);
+    auto* bytes = static_cast<juce::uint8*> (destData.getData());
+
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[i] = static_cast<juce::uint8> (stateMagic >> (8 * i));
+        bytes[4 + i] = static_cast<juce::uint8> (length >> (8 * i));
+    }
+
+    std::memcpy (bytes + 8, utf8, length);
+}
+
+void OmbrivoxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (stateTag))
+        return;
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto name = getParameterName (i);
+
+        if (! xml->hasAttribute (name))
+            continue;
+
+        const auto value = static_cast<float> (xml->getDoubleAttribute (name));
+
+        // A damaged project must not feed NaN or infinity into the signal path.
+        if (! std::isfinite (value))
+            continue;
+
+        setParameter (i, value);
+    }
+}
+
+//==============================================================================
+bool OmbrivoxAudioProcessor::getSolo (int band) const
+{
+    if (band < 0 || band >= numBands)
+        return false;
+    return relaxed (solo[band]);
+}
+
+void OmbrivoxAudioProcessor::setSolo (int band, bool on)
+{
+    if (band < 0 || band >= numBands)
+        return;
+
+    const juce::ScopedLock sl (getCallbackLock());
+    setRelaxed (solo[band], on);
+}
+
+int OmbrivoxAudioProcessor::getNewDataCount (bool markRead)
+{
+    const int newest = writeIndex.load (std::memory_order_acquire);
+    const int n = (newest + ringSize - lastReadIndex) % ringSize;
+
+    if (markRead)
+        lastReadIndex = newest;
+
+    return n;
+}
+
+DisplayData OmbrivoxAudioProcessor::getDisplayData (int position) const
+{
+    const int newest = writeIndex.load (std::memory_order_acquire);
+    const int slot = static_cast<int> ((static_cast<juce::int64> (newest) + 1 + position) % ringSize);
+    return displayRing[slot < 0 ? slot + ringSize : slot].load();
+}
+
+float OmbrivoxAudioProcessor::getCompGraphValue (int band, float x) const
+{
+    if (numChannels > 0)
+        return x - compressors.getUnchecked (band * numChannels)->getGainReduction (x);
+
+    // No compressor yet: evaluate a stand-in configured as setupComp would
+    // configure the real one, so the curve does not jump when it appears.
+    KTBCompression standIn;
+    standIn.setTreshold (relaxed (bandParam[thresholdRow][band]));
+    standIn.setRatio (relaxed (bandParam[ratioRow][band]));
+    standIn.setSoftKnee (relaxed (softKnee));
+    return x - standIn.getGainReduction (x);
+}
+
+void OmbrivoxAudioProcessor::getCompGraph (float* values, int count, int band, float& in, float& out) const
+{
+    if (band < 0 || band >= numBands)
+        return;
+
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = static_cast<float> (i) / static_cast<float> (count);
+            values[i] = getCompGraphValue (band, x);
+        }
+    }
+
+    const auto newest = getDisplayData (ringSize - 1);
+    in = newest.inLevel[band];
+    out = newest.outLevel[band];
+}
+
+void OmbrivoxAudioProcessor::getDriveGraph (float* values, int count, int band) const
+{
+    const float d = relaxed (drive) * bandDriveFactor (band);
+    const float s = relaxed (shape);
+    const float norm = 0.6f / sigmoid (0.6f, d, s, 1.0f);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = (static_cast<float> (i) / static_cast<float> (count) - 0.5f) * 2.0f;
+        values[i] = sigmoid (x, d, s, 1.0f) * norm * 0.5f + 0.5f;
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OmbrivoxAudioProcessor();
+}
