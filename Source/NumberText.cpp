@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <locale>
 
@@ -54,10 +53,12 @@ juce::String twoDecimals (float value)
     if (std::isnan (x) || std::abs (x) >= 1.0e20)
         return nineDigits (x);
 
-    const auto hundredths = static_cast<std::uint64_t> (std::floor (100.0 * std::abs (x) + 0.5));
+    // Below 1e20 the count of hundredths reaches 1e22, past every integer
+    // type, so its digits are written from the (integral) double itself.
+    const double hundredths = std::floor (100.0 * std::abs (x) + 0.5);
 
     char digits[32];
-    const auto result = std::to_chars (digits, digits + sizeof (digits), hundredths);
+    const auto result = std::to_chars (digits, digits + sizeof (digits), hundredths, std::chars_format::fixed, 0);
     juce::String whole (digits, static_cast<size_t> (result.ptr - digits));
     whole = whole.paddedLeft ('0', 3);
 

@@ -18,6 +18,37 @@ constexpr const char* parameterNames[OmbrivoxAudioProcessor::numParameters] = {
 constexpr const char* stateTag = "KTBOMBRSETTINGS";
 constexpr juce::uint32 stateMagic = 0x21324356;
 
+// JUCE's XML reader descends into child elements recursively, about a quarter
+// of a kilobyte of stack per level: a damaged block of a few kilobytes that
+// nests a few thousand elements would overflow a host thread's stack. A saved
+// state holds a single element, so a text with more tag openings than this is
+// taken as damaged. Every level of nesting needs a '<' of its own, so the
+// count bounds the depth.
+constexpr int maxStateTagOpenings = 256;
+
+// The text that getXmlFromBinary would parse: the bytes after the header, at
+// most the stored length of them, up to the first zero byte.
+bool nestsTooDeeply (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return false;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (length <= 0)
+        return false;
+
+    const auto* text = bytes + 8;
+    const int available = juce::jmin (sizeInBytes - 8, length);
+    int openings = 0;
+
+    for (int i = 0; i < available && text[i] != 0; ++i)
+        if (text[i] == '<' && ++openings > maxStateTagOpenings)
+            return true;
+
+    return false;
+}
+
 // Start values of the per-band settings, row by row (bass, mid, treble).
 constexpr float bandDefaults[OmbrivoxAudioProcessor::numBandRows][OmbrivoxAudioProcessor::numBands] = {
     { 0.5f, 0.5f, 0.5f },   // Pre
@@ -504,8 +535,10 @@ void OmbrivoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto length = static_cast<juce::uint32> (text.getNumBytesAsUTF8());
 
     // Magic and text length (little-endian), the text, its terminator and one
-    // reserved byte, both zero.
-    destData.setSize (static_cast<size_t> (length) + 10, true);
+    // reserved byte, both zero. The block may arrive holding an older state,
+    // and setSize zeroes only space it adds, so it is cleared as a whole.
+    destData.setSize (static_cast<size_t> (length) + 10);
+    destData.fillWith (0);
     auto* bytes = static_cast<juce::uint8*> (destData.getData());
 
     for (int i = 0; i < 4; ++i)
@@ -519,6 +552,9 @@ void OmbrivoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OmbrivoxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (nestsTooDeeply (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (stateTag))
@@ -576,20 +612,6 @@ DisplayData OmbrivoxAudioProcessor::getDisplayData (int position) const
     return displayRing[slot < 0 ? slot + ringSize : slot].load();
 }
 
-float OmbrivoxAudioProcessor::getCompGraphValue (int band, float x) const
-{
-    if (numChannels > 0)
-        return x - compressors.getUnchecked (band * numChannels)->getGainReduction (x);
-
-    // No compressor yet: evaluate a stand-in configured as setupComp would
-    // configure the real one, so the curve does not jump when it appears.
-    KTBCompression standIn;
-    standIn.setTreshold (relaxed (bandParam[thresholdRow][band]));
-    standIn.setRatio (relaxed (bandParam[ratioRow][band]));
-    standIn.setSoftKnee (relaxed (softKnee));
-    return x - standIn.getGainReduction (x);
-}
-
 void OmbrivoxAudioProcessor::getCompGraph (float* values, int count, int band, float& in, float& out) const
 {
     if (band < 0 || band >= numBands)
@@ -598,10 +620,27 @@ void OmbrivoxAudioProcessor::getCompGraph (float* values, int count, int band, f
     {
         const juce::ScopedLock sl (getCallbackLock());
 
+        // Without a compressor the curve comes from a stand-in set up from the
+        // band's settings as setupComp would set up the real one, so the curve
+        // does not jump when the compressor comes into being.
+        KTBCompression standIn;
+        const KTBCompression* comp = &standIn;
+
+        if (numChannels > 0)
+        {
+            comp = compressors.getUnchecked (band * numChannels);
+        }
+        else
+        {
+            standIn.setTreshold (relaxed (bandParam[thresholdRow][band]));
+            standIn.setRatio (relaxed (bandParam[ratioRow][band]));
+            standIn.setSoftKnee (relaxed (softKnee));
+        }
+
         for (int i = 0; i < count; ++i)
         {
             const float x = static_cast<float> (i) / static_cast<float> (count);
-            values[i] = getCompGraphValue (band, x);
+            values[i] = x - comp->getGainReduction (x);
         }
     }
 

@@ -127,7 +127,6 @@ private:
 
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, int channels, BlockStats& stats);
     void appendDisplayRecord (const DisplayData& record) noexcept;
-    float getCompGraphValue (int band, float x) const;
 
     std::atomic<bool> bypass { false };
     std::atomic<float> level { 0.5f };
