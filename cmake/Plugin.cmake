@@ -1,21 +1,41 @@
 # The plug-in. juce_add_plugin makes "Ombrivox" a static library holding the
 # plug-in's own code and the JUCE modules, compiled once; the format targets
-# (Ombrivox_VST3, Ombrivox_Standalone, ...) add only JUCE's format adapters,
-# and the tools, tests and benchmarks link the same library through
-# ombrivox_core.
+# (Ombrivox_VST, Ombrivox_VST3, Ombrivox_LV2, Ombrivox_Standalone) add only
+# JUCE's format adapters, and the tools, tests and benchmarks link the same
+# library through ombrivox_core.
+#
+# Audio Unit and RTAS are not built: JUCE's Audio Unit adapter needs macOS and
+# Apple's SDKs, JUCE 7 has no RTAS adapter, and Debian's JUCE switches AU,
+# RTAS and AAX off on every platform.
+include(${CMAKE_CURRENT_LIST_DIR}/PluginIdentity.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Vst2Interface.cmake)
+
+ombrivox_read_identity(${CMAKE_CURRENT_SOURCE_DIR}/Source/PluginIdentity.h
+    PLUGIN_NAME COMPANY_NAME COMPANY_WEBSITE COMPANY_EMAIL VERSION
+    MANUFACTURER_CODE PLUGIN_CODE VST2_CATEGORY VST3_CATEGORIES LV2_URI
+    IS_SYNTH NEEDS_MIDI_INPUT NEEDS_MIDI_OUTPUT IS_MIDI_EFFECT EDITOR_WANTS_KEYBOARD_FOCUS)
+
+ombrivox_add_vst2_interface()
+
 juce_add_plugin(Ombrivox
-    PRODUCT_NAME "Ombrivox"
-    COMPANY_NAME "ZIVaviro"
-    VERSION 1.1.0
-    PLUGIN_MANUFACTURER_CODE KTBa
-    PLUGIN_CODE OMBR
-    IS_SYNTH FALSE
-    NEEDS_MIDI_INPUT FALSE
-    NEEDS_MIDI_OUTPUT FALSE
-    IS_MIDI_EFFECT FALSE
-    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    PRODUCT_NAME "${OMBRIVOX_ID_PLUGIN_NAME}"
+    PLUGIN_NAME "${OMBRIVOX_ID_PLUGIN_NAME}"
+    COMPANY_NAME "${OMBRIVOX_ID_COMPANY_NAME}"
+    COMPANY_WEBSITE "${OMBRIVOX_ID_COMPANY_WEBSITE}"
+    COMPANY_EMAIL "${OMBRIVOX_ID_COMPANY_EMAIL}"
+    VERSION "${OMBRIVOX_ID_VERSION}"
+    PLUGIN_MANUFACTURER_CODE "${OMBRIVOX_ID_MANUFACTURER_CODE}"
+    PLUGIN_CODE "${OMBRIVOX_ID_PLUGIN_CODE}"
+    VST2_CATEGORY "${OMBRIVOX_ID_VST2_CATEGORY}"
+    VST3_CATEGORIES "${OMBRIVOX_ID_VST3_CATEGORIES}"
+    LV2URI "${OMBRIVOX_ID_LV2_URI}"
+    IS_SYNTH ${OMBRIVOX_ID_IS_SYNTH}
+    NEEDS_MIDI_INPUT ${OMBRIVOX_ID_NEEDS_MIDI_INPUT}
+    NEEDS_MIDI_OUTPUT ${OMBRIVOX_ID_NEEDS_MIDI_OUTPUT}
+    IS_MIDI_EFFECT ${OMBRIVOX_ID_IS_MIDI_EFFECT}
+    EDITOR_WANTS_KEYBOARD_FOCUS ${OMBRIVOX_ID_EDITOR_WANTS_KEYBOARD_FOCUS}
     COPY_PLUGIN_AFTER_BUILD FALSE
-    FORMATS VST3 Standalone)
+    FORMATS VST VST3 LV2 Standalone)
 
 file(GLOB OMBRIVOX_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/Source/*.cpp
@@ -26,8 +46,11 @@ target_sources(Ombrivox PRIVATE ${OMBRIVOX_SOURCES})
 set_source_files_properties(${OMBRIVOX_SOURCES} PROPERTIES COMPILE_OPTIONS "${OMBRIVOX_WARNING_FLAGS}")
 target_include_directories(Ombrivox PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Source)
 
+# Debian's JUCE defines JucePlugin_LV2URI as the bare product name before it
+# reads the LV2URI given above, and hosts reject a relative URI: define it
+# first, from the same value.
 target_compile_definitions(Ombrivox PUBLIC
-    JUCE_VST3_CAN_REPLACE_VST2=0)
+    JucePlugin_LV2URI="${OMBRIVOX_ID_LV2_URI}")
 
 target_link_libraries(Ombrivox
     PRIVATE
@@ -36,6 +59,9 @@ target_link_libraries(Ombrivox
     PUBLIC
         ombrivox_options
         juce::juce_recommended_config_flags)
+
+# A VST2 plug-in is a plain shared object that hosts find by its name.
+set_target_properties(Ombrivox_VST PROPERTIES PREFIX "")
 
 if(COMMAND ombrivox_embed_all_images)
     ombrivox_embed_all_images(Ombrivox)
@@ -49,3 +75,5 @@ target_include_directories(ombrivox_core INTERFACE
     $<TARGET_PROPERTY:Ombrivox,INCLUDE_DIRECTORIES>)
 target_compile_definitions(ombrivox_core INTERFACE
     $<TARGET_PROPERTY:Ombrivox,COMPILE_DEFINITIONS>)
+
+include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)
