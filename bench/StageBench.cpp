@@ -1,0 +1,141 @@
+// The per-sample cost of each stage of the signal path, each on one channel
+// of 48 kHz noise: the crossover (both sections), one band compressor below
+// and above its threshold, the saturation with and without its bump, the tape
+// equaliser and one metering level. "ns/sample" is per sample of one band of
+// one channel (per sample of the channel for the crossover and the equaliser).
+
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int chunk = 512;
+
+std::vector<float> makeNoise (float amplitude)
+{
+    std::vector<float> v (1 << 16);
+    std::uint32_t s = 2024u;
+    for (auto& x : v)
+    {
+        s = s * 1664525u + 1013904223u;
+        x = (static_cast<float> (s >> 8) / 8388608.0f - 1.0f) * amplitude;
+    }
+    return v;
+}
+
+const std::vector<float>& noise()
+{
+    static const auto v = makeNoise (0.6f);
+    return v;
+}
+
+template <typename PerChunk>
+void runStage (benchmark::State& state, PerChunk&& perChunk)
+{
+    const auto& in = noise();
+    std::vector<float> work (chunk);
+    size_t pos = 0;
+
+    for (auto _ : state)
+    {
+        if (pos + chunk > in.size())
+            pos = 0;
+        std::copy (in.begin() + static_cast<long> (pos), in.begin() + static_cast<long> (pos + chunk), work.begin());
+        pos += chunk;
+        perChunk (work.data(), chunk);
+        benchmark::DoNotOptimize (work.data());
+        benchmark::ClobberMemory();
+    }
+
+    const auto samples = static_cast<double> (state.iterations()) * chunk;
+    state.SetItemsProcessed (static_cast<std::int64_t> (samples));
+    state.counters["ns/sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Stage_Crossover (benchmark::State& state)
+{
+    KTBBiquad lowPass, highPass;
+    lowPass.makeLowPass (rate, 266.07);
+    highPass.makeHighPass (rate, 1496.2);
+    std::vector<float> high (chunk);
+
+    runStage (state, [&] (float* x, int n) {
+        std::copy (x, x + n, high.begin());
+        lowPass.processSamples (x, n);
+        highPass.processSamples (high.data(), n);
+    });
+}
+
+void compressorStage (benchmark::State& state, float threshold, bool softKnee)
+{
+    KTBCompression comp;
+    comp.Init (static_cast<float> (rate));
+    comp.setAttack (0.1f);
+    comp.setRelease (0.2f);
+    comp.setTreshold (threshold);
+    comp.setRatio (0.4f);
+    comp.setSoftKnee (softKnee);
+
+    runStage (state, [&] (float* x, int n) {
+        for (int i = 0; i < n; ++i)
+            x[i] = comp.Run (x[i]);
+    });
+}
+
+void BM_Stage_Compressor_BelowThreshold (benchmark::State& state) { compressorStage (state, 1.0f, true); }
+void BM_Stage_Compressor_SoftKneeCompressing (benchmark::State& state) { compressorStage (state, 0.0f, true); }
+void BM_Stage_Compressor_HardKneeCompressing (benchmark::State& state) { compressorStage (state, 0.0f, false); }
+
+void saturationStage (benchmark::State& state, float shape)
+{
+    OmbrivoxAudioProcessor p;
+    const float norm = 0.6f / p.sigmoid (0.6f, 0.25f, 0.0f, 1.0f);
+
+    runStage (state, [&] (float* x, int n) {
+        for (int i = 0; i < n; ++i)
+            x[i] = p.sigmoid (x[i], 0.25f, shape, norm);
+    });
+}
+
+void BM_Stage_Saturation_Shape0 (benchmark::State& state) { saturationStage (state, 0.0f); }
+void BM_Stage_Saturation_WithBump (benchmark::State& state) { saturationStage (state, 0.25f); }
+
+void BM_Stage_TapeEqualiser (benchmark::State& state)
+{
+    KTBEqualizer eq;
+    eq.reserveFilters (6);
+    eq.nextFilter().makeHighPass (rate, 18.0);
+    eq.nextFilter().makeBandPass (rate, 24.0, 1.5, 1.23f);
+    eq.nextFilter().makeBandPass (rate, 62.0, 3.0, 1.05f);
+    eq.nextFilter().makeBandPass (rate, 250.0, static_cast<double> (0.1f), 0.9f);
+    eq.nextFilter().makeHighShelf (rate, 10000.0, static_cast<double> (0.3f), 0.5f);
+    eq.nextFilter().makeBandPass (rate, 7000.0, static_cast<double> (0.4f), 1.11f);
+
+    runStage (state, [&] (float* x, int n) {
+        for (int i = 0; i < n; ++i)
+            x[i] = eq.Run (x[i]);
+    });
+}
+
+void BM_Stage_MeteringLevel (benchmark::State& state)
+{
+    runStage (state, [] (float* x, int n) {
+        for (int i = 0; i < n; ++i)
+            x[i] = ktbLogLevel (x[i] * x[i] + 1.0e-3f);
+    });
+}
+} // namespace
+
+BENCHMARK (BM_Stage_Crossover);
+BENCHMARK (BM_Stage_Compressor_BelowThreshold);
+BENCHMARK (BM_Stage_Compressor_SoftKneeCompressing);
+BENCHMARK (BM_Stage_Compressor_HardKneeCompressing);
+BENCHMARK (BM_Stage_Saturation_Shape0);
+BENCHMARK (BM_Stage_Saturation_WithBump);
+BENCHMARK (BM_Stage_TapeEqualiser);
+BENCHMARK (BM_Stage_MeteringLevel);
