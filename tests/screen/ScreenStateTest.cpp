@@ -50,6 +50,19 @@ TEST_F (ScreenStateTest, ClicksCycleTheViewsAndTheLiveViewsRunTheTimer)
     }
 }
 
+TEST_F (ScreenStateTest, HidingOrShowingLeavesTheTimerToTheView)
+{
+    screen->setVisible (true);
+    EXPECT_FALSE (screen->isTimerRunning());
+
+    click();
+    screen->setVisible (false);
+    EXPECT_TRUE (screen->isTimerRunning());
+    screen->setVisible (true);
+    EXPECT_TRUE (screen->isTimerRunning());
+    EXPECT_EQ (screen->getDisplayMode(), 1);
+}
+
 TEST_F (ScreenStateTest, OnlyTheModeButtonStepsTheView)
 {
     juce::TextButton other ("other");
@@ -86,12 +99,16 @@ TEST_F (ScreenStateTest, TimerTicksOnlyInTheLiveViews)
     mm->runDispatchLoopUntil (250);
     EXPECT_EQ (counting.ticks, 0);
 
+    // Waits for a tick rather than for a fixed time, so a loaded machine
+    // cannot fail it.
     for (int view = 1; view <= 3; ++view)
     {
         counting.buttonClicked (button);
         const int before = counting.ticks;
-        mm->runDispatchLoopUntil (350);
-        EXPECT_GE (counting.ticks, before + 1) << "view " << view;
+        const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+        while (counting.ticks == before && juce::Time::getMillisecondCounter() < giveUp)
+            mm->runDispatchLoopUntil (20);
+        EXPECT_GT (counting.ticks, before) << "view " << view;
     }
 
     counting.buttonClicked (button);

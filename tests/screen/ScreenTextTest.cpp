@@ -205,6 +205,15 @@ TEST_F (ScreenTextTest, PartOutsideTheBoxIsDrawnWhereOnlyThatPartIsInTheClipRegi
     EXPECT_GT (ink, 5);
 }
 
+TEST_F (ScreenTextTest, DefaultTypefaceIsTheOneTheScreenIsCheckedWith)
+{
+    // The screen draws in the framework's default sans-serif face, which on
+    // Linux is the first installed of Verdana, Bitstream Vera Sans, Luxi Sans,
+    // Liberation Sans and DejaVu Sans. The screen's pictures and checks are
+    // made with DejaVu Sans (the fonts-dejavu-core package) and no other.
+    EXPECT_EQ (juce::Font (12.0f).getTypefacePtr()->getName(), juce::String ("DejaVu Sans"));
+}
+
 TEST_F (ScreenTextTest, EmptyTextLaysOutNothing)
 {
     EXPECT_EQ (ScreenText::layOut (font, {}, { 0.0f, 0.0f, 100.0f, 20.0f }, juce::Justification::centred, true).getNumGlyphs(), 0);
