@@ -59,9 +59,6 @@ constexpr float bandDefaults[OmbrivoxAudioProcessor::numBandRows][OmbrivoxAudioP
     { 0.5f, 0.5f, 0.5f }    // Post
 };
 
-// Slices when the host gives no usable block size.
-constexpr int fallbackSliceCapacity = 512;
-
 // A biquad designed at or above half the sample rate is unstable or
 // meaningless. At low sample rates (below about 40 kHz for the top of the
 // HighFrequency range, 20 kHz and below for the tape shelf and peak) the design
@@ -83,30 +80,6 @@ T relaxed (const std::atomic<T>& a) { return a.load (std::memory_order_relaxed);
 template <typename T>
 void setRelaxed (std::atomic<T>& a, T v) { a.store (v, std::memory_order_relaxed); }
 } // namespace
-
-struct OmbrivoxAudioProcessor::BlockStats
-{
-    DisplayData record;
-
-    BlockStats()
-    {
-        for (int b = 0; b < numBands; ++b)
-        {
-            record.inLevel[b] = 0.0f;
-            record.outLevel[b] = 0.0f;
-            record.gainLevel[b] = 1.0f;
-        }
-    }
-
-    // Per-block constants, read once so that the whole block runs with one set
-    // of settings.
-    float bandDrive[numBands] {};
-    float bandNorm[numBands] {};
-    bool heard[numBands] {};
-    float shape = 0.0f;
-    float level = 0.0f;
-    bool tape = false;
-};
 
 //==============================================================================
 OmbrivoxAudioProcessor::OmbrivoxAudioProcessor()
@@ -150,10 +123,6 @@ void OmbrivoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         finalEqs.add (new KTBEqualizer())->reserveFilters (6);
     setupFinalEq();
 
-    sliceCapacity = samplesPerBlock > 0 ? samplesPerBlock : fallbackSliceCapacity;
-    lowBuffer.setSize (juce::jmax (1, n), sliceCapacity);
-    midBuffer.setSize (juce::jmax (1, n), sliceCapacity);
-    highBuffer.setSize (juce::jmax (1, n), sliceCapacity);
 }
 
 void OmbrivoxAudioProcessor::releaseResources()
@@ -278,89 +247,53 @@ void OmbrivoxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (relaxed (bypass))
         return;
 
-    BlockStats stats;
+    // Settings are read once, so that the whole block runs with one set.
+    FastSignalPath::BlockSettings settings;
     const float driveAmount = relaxed (drive);
 
     for (int b = 0; b < numBands; ++b)
     {
-        stats.bandDrive[b] = driveAmount * bandDriveFactor (b);
-        stats.bandNorm[b] = 0.6f / sigmoid (0.6f, stats.bandDrive[b], 0.0f, 1.0f);
+        settings.bandDrive[b] = driveAmount * bandDriveFactor (b);
+        settings.bandNorm[b] = 0.6f / sigmoid (0.6f, settings.bandDrive[b], 0.0f, 1.0f);
     }
 
     const bool anySolo = relaxed (solo[0]) || relaxed (solo[1]) || relaxed (solo[2]);
     for (int b = 0; b < numBands; ++b)
-        stats.heard[b] = ! anySolo || relaxed (solo[b]);
+        settings.heard[b] = ! anySolo || relaxed (solo[b]);
 
-    stats.shape = relaxed (shape);
-    stats.level = relaxed (level);
-    stats.tape = relaxed (tape);
+    settings.shape = relaxed (shape);
+    settings.level = relaxed (level);
+    settings.tape = relaxed (tape);
 
     // Never touch channels the buffer does not have.
     const int channels = juce::jmin (numChannels, buffer.getNumChannels());
     const int numSamples = buffer.getNumSamples();
+    FastSignalPath::BlockMeter meter;
 
-    if (channels > 0)
-        for (int start = 0; start < numSamples; start += sliceCapacity)
-            processSlice (buffer, start, juce::jmin (sliceCapacity, numSamples - start), channels, stats);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        KTBCompression* const bandCompressors[numBands] = { compressors.getUnchecked (ch),
+                                                            compressors.getUnchecked (numChannels + ch),
+                                                            compressors.getUnchecked (2 * numChannels + ch) };
 
-    appendDisplayRecord (stats.record);
+        fastPath.processChannel (buffer.getWritePointer (ch), numSamples,
+                                 *crossoverFilters.getUnchecked (ch), *crossoverFilters.getUnchecked (numChannels + ch),
+                                 bandCompressors, *finalEqs.getUnchecked (ch), settings, meter);
+    }
+
+    DisplayData record;
+    for (int b = 0; b < numBands; ++b)
+    {
+        record.inLevel[b] = 0.0f;
+        record.outLevel[b] = 0.0f;
+        record.gainLevel[b] = 1.0f;
+    }
+    meter.writeTo (record);
+    appendDisplayRecord (record);
 
     const int outputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     for (int ch = numChannels; ch < outputs; ++ch)
         buffer.clear (ch, 0, numSamples);
-}
-
-void OmbrivoxAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start, int length, int channels, BlockStats& stats)
-{
-    auto& record = stats.record;
-
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        float* io = buffer.getWritePointer (ch, start);
-        float* low = lowBuffer.getWritePointer (ch);
-        float* mid = midBuffer.getWritePointer (ch);
-        float* high = highBuffer.getWritePointer (ch);
-
-        juce::FloatVectorOperations::copy (low, io, length);
-        juce::FloatVectorOperations::copy (mid, io, length);
-        juce::FloatVectorOperations::copy (high, io, length);
-
-        crossoverFilters.getUnchecked (ch)->processSamples (low, length);
-        crossoverFilters.getUnchecked (numChannels + ch)->processSamples (high, length);
-
-        for (int i = 0; i < length; ++i)
-            mid[i] = (mid[i] - low[i]) - high[i];
-
-        KTBCompression* comp[numBands] = { compressors.getUnchecked (ch),
-                                           compressors.getUnchecked (numChannels + ch),
-                                           compressors.getUnchecked (2 * numChannels + ch) };
-        KTBEqualizer* eq = finalEqs.getUnchecked (ch);
-
-        for (int i = 0; i < length; ++i)
-        {
-            const float bandIn[numBands] = { stats.heard[0] ? low[i] : 0.0f,
-                                             stats.heard[1] ? mid[i] : 0.0f,
-                                             stats.heard[2] ? high[i] : 0.0f };
-            float bandOut[numBands];
-
-            for (int b = 0; b < numBands; ++b)
-                bandOut[b] = comp[b]->Run (bandIn[b]);
-
-            const float s = (sigmoid (bandOut[0], stats.bandDrive[0], stats.shape, stats.bandNorm[0])
-                             + sigmoid (bandOut[1], stats.bandDrive[1], stats.shape, stats.bandNorm[1]))
-                            + sigmoid (bandOut[2], stats.bandDrive[2], stats.shape, stats.bandNorm[2]);
-
-            const float t = stats.tape ? eq->Run (s) : s;
-            io[i] = (stats.level * t) * 2.0f;
-
-            for (int b = 0; b < numBands; ++b)
-            {
-                record.inLevel[b] = juce::jmax (record.inLevel[b], comp[b]->getInRMS().getLogLevel());
-                record.outLevel[b] = juce::jmax (record.outLevel[b], comp[b]->getOutRMS().getLogLevel());
-                record.gainLevel[b] = juce::jmin (record.gainLevel[b], comp[b]->getLevel());
-            }
-        }
-    }
 }
 
 void OmbrivoxAudioProcessor::appendDisplayRecord (const DisplayData& record) noexcept
@@ -574,13 +507,6 @@ void OmbrivoxAudioProcessor::setStateInformation (const void* data, int sizeInBy
             continue;
 
         setParameter (i, value);
-
-        // The LV2 adapter learns parameter values only from change messages;
-        // without one, its host keeps showing the values from before the
-        // restore. The other adapters re-read the values themselves, and a
-        // VST2 host must not receive automation during a chunk load.
-        if (wrapperType == wrapperType_LV2)
-            sendParamChangeMessageToListeners (i, getParameter (i));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Effects/KTBBiquad.h"
 #include "Effects/KTBCompression.h"
 #include "Effects/KTBEqualizer.h"
+#include "Effects/FastSignalPath.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -123,9 +124,6 @@ public:
     std::atomic<int> lastChangedParameter { -1 };
 
 private:
-    struct BlockStats;
-
-    void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, int channels, BlockStats& stats);
     void appendDisplayRecord (const DisplayData& record) noexcept;
 
     std::atomic<bool> bypass { false };
@@ -146,11 +144,9 @@ private:
     std::atomic<int> writeIndex { 0 };
     int lastReadIndex = 0;
 
-    // Working copies of one slice of the host's block, one per band, sized in
-    // prepareToPlay so that processBlock never allocates. Longer host blocks
-    // are processed in slices of this size.
-    juce::AudioBuffer<float> lowBuffer, midBuffer, highBuffer;
-    int sliceCapacity = 0;
+    // The signal path over whole channels; it keeps only caches of its own,
+    // the signal state stays in the objects above.
+    FastSignalPath fastPath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OmbrivoxAudioProcessor)
 };

@@ -41,6 +41,10 @@ public:
     float getReleaseStep() const noexcept { return releaseStep; }
 
 private:
+    // The optimised signal path runs the compressors' arithmetic over whole
+    // chunks and keeps their state in these fields between blocks.
+    friend class FastSignalPath;
+
     float pre;
     float attack;
     float release;

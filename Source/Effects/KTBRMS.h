@@ -25,6 +25,8 @@ public:
     float getCoefficient() const noexcept { return coefficient; }
 
 private:
+    friend class FastSignalPath;
+
     float timeConstant;
     float coefficient = 0.0f;
     float rmsLevel;
