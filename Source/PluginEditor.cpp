@@ -1,5 +1,33 @@
-#include "PluginProcessor.h"
+#include "PluginEditor.h"
 
-// The editor arrives with the panel; until then the processor offers none.
-bool OmbrivoxAudioProcessor::hasEditor() const { return false; }
-juce::AudioProcessorEditor* OmbrivoxAudioProcessor::createEditor() { return nullptr; }
+#include "OmbrivoxUI.h"
+
+// The processor creates its editor here rather than in PluginProcessor.cpp,
+// so that no engine source depends on the editor's headers.
+bool OmbrivoxAudioProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* OmbrivoxAudioProcessor::createEditor()
+{
+    return new OmbrivoxAudioProcessorEditor (this);
+}
+
+OmbrivoxAudioProcessorEditor::OmbrivoxAudioProcessorEditor (OmbrivoxAudioProcessor* processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit)
+{
+    setSize (OmbrivoxUI::panelWidth, OmbrivoxUI::panelHeight);
+
+    // The panel sizes itself and stays at the origin whatever size the host
+    // gives the window. Making it visible starts its poll.
+    panel = new OmbrivoxUI (processorToEdit);
+    addAndMakeVisible (panel);
+}
+
+OmbrivoxAudioProcessorEditor::~OmbrivoxAudioProcessorEditor()
+{
+    juce::deleteAndZero (panel);
+}
+
+void OmbrivoxAudioProcessorEditor::paint (juce::Graphics&)
+{
+    // The panel covers the whole window.
+}
