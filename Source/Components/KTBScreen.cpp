@@ -42,6 +42,10 @@ KTBScreen::KTBScreen (OmbrivoxAudioProcessor* processorToShow)
     addAndMakeVisible (modeButton.get());
     modeButton->addListener (this);
 
+    // A focused juce::Button clicks on Return; the plug-in's keys belong to
+    // the host.
+    modeButton->setWantsKeyboardFocus (false);
+
     // The reflection stands for every state of the button, stretched over the
     // whole screen, and the alpha threshold of 0 lets its clear pixels take
     // clicks too.
