@@ -490,7 +490,8 @@ void OmbrivoxAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (stateTag))
+    // hasTagName would also take the tag in another case; the tag is exact.
+    if (xml == nullptr || xml->getTagName() != stateTag)
         return;
 
     for (int i = 0; i < numParameters; ++i)
