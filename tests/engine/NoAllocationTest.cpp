@@ -137,20 +137,25 @@ TEST (NoAllocation, ProcessBlockOfAnySize)
 
 TEST (NoAllocation, TapeToggledOnTheAudioThreadBetweenBlocks)
 {
-    OmbrivoxAudioProcessor processor;
-    prepare (processor, 2, 48000.0, 512);
-    Buffers buffers;
-    auto& block = buffers.make (2, 512);
-
-    HeapWatch watch;
-    const float values[] = { 0.0f, 1.0f, 1.0f, 0.3f, 0.0f, 0.7f, 1.0f };
-    for (int round = 0; round < 50; ++round)
+    // Prepared with Tape off too: the first switch-on then happens on the audio thread.
+    for (const float tapeAtPrepare : { 1.0f, 0.0f })
     {
-        setParam (processor, OmbrivoxAudioProcessor::tapeParam, values[round % 7]);
-        processor.processBlock (block, buffers.midi);
+        OmbrivoxAudioProcessor processor;
+        setParam (processor, OmbrivoxAudioProcessor::tapeParam, tapeAtPrepare);
+        prepare (processor, 2, 48000.0, 512);
+        Buffers buffers;
+        auto& block = buffers.make (2, 512);
+
+        HeapWatch watch;
+        const float values[] = { 1.0f, 0.0f, 1.0f, 1.0f, 0.3f, 0.0f, 0.7f };
+        for (int round = 0; round < 50; ++round)
+        {
+            setParam (processor, OmbrivoxAudioProcessor::tapeParam, values[round % 7]);
+            processor.processBlock (block, buffers.midi);
+        }
+        EXPECT_EQ (watch.allocated(), 0) << "Tape at prepare " << tapeAtPrepare;
+        EXPECT_EQ (watch.freed(), 0) << "Tape at prepare " << tapeAtPrepare;
     }
-    EXPECT_EQ (watch.allocated(), 0);
-    EXPECT_EQ (watch.freed(), 0);
 }
 
 TEST (NoAllocation, AnyAutomationOnTheAudioThreadBetweenBlocks)
