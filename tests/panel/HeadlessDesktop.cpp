@@ -2,22 +2,41 @@
 
 namespace
 {
-// A peer that is nothing but a rectangle on an imaginary screen. Painting,
-// focus and window management are no-ops: the tests paint components into
-// images themselves and only need the peer as the source of mouse events.
-class HeadlessPeer : public juce::ComponentPeer
+// A peer that is a rectangle on an imaginary screen with a framebuffer.
+// Repaint requests collect into a dirty region that is painted
+// asynchronously, as a native window's expose events are; focus and window
+// management are no-ops.
+class HeadlessPeer : public juce::ComponentPeer,
+                     private juce::AsyncUpdater
 {
 public:
     HeadlessPeer (juce::Component& component, int styleFlags)
         : juce::ComponentPeer (component, styleFlags),
           bounds (component.getBounds())
     {
+        resizeFramebuffer();
+    }
+
+    ~HeadlessPeer() override { cancelPendingUpdate(); }
+
+    const juce::Image& getFramebuffer()
+    {
+        performAnyPendingRepaintsNow();
+        return pixels;
     }
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
     void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+    void setBounds (const juce::Rectangle<int>& newBounds, bool) override
+    {
+        const bool resized = newBounds.getWidth() != bounds.getWidth() || newBounds.getHeight() != bounds.getHeight();
+        bounds = newBounds;
+
+        if (resized)
+            resizeFramebuffer();
+    }
+
     juce::Rectangle<int> getBounds() const override { return bounds; }
     juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
     juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
@@ -34,14 +53,47 @@ public:
     void toBehind (juce::ComponentPeer*) override {}
     bool isFocused() const override { return true; }
     void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
+    void repaint (const juce::Rectangle<int>& area) override
+    {
+        dirty.add (area.getIntersection (bounds.withZeroOrigin()));
+        triggerAsyncUpdate();
+    }
+
+    void performAnyPendingRepaintsNow() override
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+
     void setAlpha (float) override {}
     juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
 
 private:
+    void resizeFramebuffer()
+    {
+        pixels = juce::Image (juce::Image::ARGB, juce::jmax (1, bounds.getWidth()), juce::jmax (1, bounds.getHeight()), true);
+        dirty = bounds.withZeroOrigin();
+        triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override
+    {
+        if (dirty.isEmpty())
+            return;
+
+        for (const auto& area : dirty)
+            pixels.clear (area);
+
+        juce::LowLevelGraphicsSoftwareRenderer context (pixels);
+        context.clipToRectangleList (dirty);
+        dirty.clear();
+        handlePaint (context);
+    }
+
     juce::Rectangle<int> bounds;
+    juce::Image pixels;
+    juce::RectangleList<int> dirty;
 };
 } // namespace
 
@@ -66,6 +118,11 @@ juce::ComponentPeer& HeadlessWindow::peer() const
     auto* windowPeer = getPeer();
     jassert (windowPeer != nullptr);
     return *windowPeer;
+}
+
+juce::Image HeadlessWindow::framebuffer() const
+{
+    return dynamic_cast<HeadlessPeer&> (peer()).getFramebuffer();
 }
 
 juce::ComponentPeer* HeadlessWindow::createNewPeer (int styleFlags, void*)

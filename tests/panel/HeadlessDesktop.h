@@ -11,7 +11,13 @@
 // double-clicks, and calls mouseDown, mouseDrag, mouseUp, mouseDoubleClick and
 // mouseWheelMove. A native peer needs an X server; this window's peer is a
 // stand-in that only keeps its bounds, so tests feed events through the same
-// ComponentPeer entry points an X11 peer uses and run anywhere.
+// ComponentPeer entry points an X11 peer uses and run anywhere. Like a
+// native peer it paints what components ask to repaint, on the message
+// thread, into a framebuffer that stands for the window's pixels.
+//
+// One path of JUCE's still needs X: a velocity-mode drag hides the pointer,
+// which without a display crashes the test program. The panel's knobs never
+// use that mode; a test that made them would fail that way.
 class HeadlessWindow : public juce::Component
 {
 public:
@@ -20,6 +26,9 @@ public:
     ~HeadlessWindow() override;
 
     juce::ComponentPeer& peer() const;
+
+    // What the window shows, after painting whatever is still pending.
+    juce::Image framebuffer() const;
 
 protected:
     juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindowToAttachTo) override;

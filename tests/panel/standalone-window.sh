@@ -1,0 +1,64 @@
+#!/bin/sh
+# Starts the Standalone application and checks that its window comes up on
+# the X display at least as large as the editor, with the application still
+# running a moment later. Without a display it runs itself under xvfb-run.
+# Needs xwininfo (x11-utils), and xvfb-run (xvfb, xauth) when DISPLAY is unset.
+# Usage: standalone-window.sh PATH_TO_STANDALONE
+set -eu
+
+app=$1
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
+
+command -v xwininfo > /dev/null || { echo "xwininfo (package x11-utils) is needed" >&2; exit 1; }
+
+# A home of its own, so the application's saved settings neither come from
+# nor go to the user's.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+HOME=$home "$app" > "$home/log" 2>&1 &
+pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+    window=$(xwininfo -root -tree | grep '"Ombrivox"' | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+done
+
+if [ -z "$window" ]; then
+    echo "no Ombrivox window appeared" >&2
+    cat "$home/log" >&2
+    kill "$pid" 2> /dev/null || true
+    exit 1
+fi
+
+echo "window: $window"
+
+# The window's size, e.g. "1216x392+352+344": the frame around a 1214 x 334 editor.
+size=$(echo "$window" | grep -o '[0-9]*x[0-9]*+' | head -n 1 | tr -d '+')
+width=${size%x*}
+height=${size#*x}
+
+# Painting, the poll and the screen keep running without a crash.
+sleep 2
+
+if ! kill -0 "$pid" 2> /dev/null; then
+    echo "the application ended on its own" >&2
+    cat "$home/log" >&2
+    exit 1
+fi
+
+kill "$pid"
+wait "$pid" 2> /dev/null || true
+
+# A frame of a few pixels around the fixed editor; JUCE's generic editor,
+# shown when a plug-in has none, is far narrower.
+if [ "$width" -lt 1214 ] || [ "$width" -gt 1254 ] || [ "$height" -lt 334 ]; then
+    echo "window ${width}x${height} does not frame the 1214 x 334 editor" >&2
+    exit 1
+fi
