@@ -26,8 +26,9 @@ public:
     {
         float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
 
-        // Flush values that would otherwise decay into denormals; the compare
-        // is done on the widened value so that a NaN is flushed too.
+        // Flush values that would otherwise decay into denormals. Written as
+        // "not clearly non-zero" so that a NaN is flushed too: one bad input
+        // sample must not lock the feedback path onto NaN for good.
         if (! (static_cast<double> (y) < -1.0e-8 || static_cast<double> (y) > 1.0e-8))
             y = 0.0f;
 

@@ -36,6 +36,8 @@ inline void prepare (juce::AudioProcessor& p, int channels, double rate, int blo
 {
     p.setPlayConfigDetails (channels, channels, rate, blockSize);
     p.prepareToPlay (rate, blockSize);
+    EXPECT_EQ (p.getTotalNumInputChannels(), channels);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), channels);
 }
 
 // Deterministic test material: a small linear congruential generator, so the

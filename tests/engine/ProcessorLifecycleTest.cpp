@@ -11,7 +11,7 @@ namespace
 using namespace enginetest;
 
 //==============================================================================
-TEST (Tape, EverySettingRebuildsTheSectionsWithZeroState)
+TEST (TapeSwitch, EverySettingRebuildsTheSectionsWithZeroState)
 {
     // With Tape off and Level 0.5 the output is exactly the bands' sum, and
     // the equaliser sits after everything that has state of its own, so the
@@ -62,7 +62,7 @@ TEST (Tape, EverySettingRebuildsTheSectionsWithZeroState)
     }
 }
 
-TEST (Tape, SettingItBeforePrepareOrAfterReleaseIsHarmless)
+TEST (TapeSwitch, SettingItBeforePrepareOrAfterReleaseIsHarmless)
 {
     OmbrivoxAudioProcessor processor;
     setParam (processor, 23, 0.0f);
@@ -75,7 +75,7 @@ TEST (Tape, SettingItBeforePrepareOrAfterReleaseIsHarmless)
 }
 
 //==============================================================================
-TEST (Processor, SettingAParameterToItsValueMidStreamKeepsEveryHistory)
+TEST (ProcessorLifecycle, SettingAParameterToItsValueMidStreamKeepsEveryHistory)
 {
     // A reset of a crossover section, a detector or an envelope would show as
     // a difference; only the Tape switch rebuilds (tested above).
@@ -111,7 +111,7 @@ TEST (Processor, SettingAParameterToItsValueMidStreamKeepsEveryHistory)
     }
 }
 
-TEST (Processor, ASecondPrepareRestartsSignalStateOnly)
+TEST (ProcessorLifecycle, ASecondPrepareRestartsSignalStateOnly)
 {
     const double rate = 44100.0;
     const auto warmUp = programme (2, 30000, rate, 1);
@@ -180,7 +180,7 @@ struct MonoIntoStereo : OmbrivoxAudioProcessor
     }
 };
 
-TEST (Processor, OutputsAboveTheInputCountAreCleared)
+TEST (ProcessorLifecycle, OutputsAboveTheInputCountAreCleared)
 {
     MonoIntoStereo processor;
     processor.setPlayConfigDetails (1, 2, 44100.0, 256);
@@ -200,7 +200,7 @@ TEST (Processor, OutputsAboveTheInputCountAreCleared)
         ASSERT_EQ (y, 0.0f);
 }
 
-TEST (Processor, UnpreparedOrReleasedClearsEveryOutputAndStillMeters)
+TEST (ProcessorLifecycle, UnpreparedOrReleasedClearsEveryOutputAndStillMeters)
 {
     OmbrivoxAudioProcessor processor;
     const auto input = programme (2, 2000, 44100.0, 6);
@@ -225,7 +225,7 @@ TEST (Processor, UnpreparedOrReleasedClearsEveryOutputAndStillMeters)
     }
 }
 
-TEST (Processor, ABufferWithFewerChannelsThanPreparedIsProcessedAsFarAsItGoes)
+TEST (ProcessorLifecycle, ABufferWithFewerChannelsThanPreparedIsProcessedAsFarAsItGoes)
 {
     const double rate = 44100.0;
     const auto input = programme (2, 20000, rate, 9);
@@ -249,7 +249,7 @@ TEST (Processor, ABufferWithFewerChannelsThanPreparedIsProcessedAsFarAsItGoes)
 }
 
 //==============================================================================
-TEST (Processor, LowSampleRatesStayStable)
+TEST (ProcessorLifecycle, LowSampleRatesStayStable)
 {
     // At these rates the top of the HighFrequency range and the tape shelf
     // and presence peak lie at or beyond half the rate; their designs must be
@@ -304,7 +304,7 @@ TEST (Processor, LowSampleRatesStayStable)
     }
 }
 
-TEST (Processor, ANaNInputSampleDoesNotLockUpTheOutput)
+TEST (ProcessorLifecycle, ANaNInputSampleDoesNotLockUpTheOutput)
 {
     OmbrivoxAudioProcessor processor;
     prepare (processor, 1, 44100.0, 512);
