@@ -508,6 +508,13 @@ void OmbrivoxAudioProcessor::setStateInformation (const void* data, int sizeInBy
             continue;
 
         setParameter (i, value);
+
+        // The LV2 adapter learns parameter values only from change messages;
+        // without one, its host keeps showing the values from before the
+        // restore. The other adapters re-read the values themselves, and a
+        // VST2 host must not receive automation during a chunk load.
+        if (wrapperType == wrapperType_LV2)
+            sendParamChangeMessageToListeners (i, getParameter (i));
     }
 }
 
