@@ -1,0 +1,44 @@
+# Hosting tests: the built VST2, VST3 and LV2 binaries loaded through JUCE's
+# own hosting classes, as a host application loads them. The host program
+# compiles JUCE once more, in a host configuration, so it cannot also link
+# the processor; ombrivox-hosting-reference runs the processor in-process
+# and writes what the hosted binaries must match.
+
+add_executable(ombrivox-hosting-reference ${CMAKE_CURRENT_SOURCE_DIR}/hosting/ReferenceMain.cpp)
+target_link_libraries(ombrivox-hosting-reference PRIVATE ombrivox_core)
+
+# JUCE's modules in a host configuration: VST2 through the same FST layer
+# the plug-in is built with (juce_vst2_sdk), VST3 and LV2 from JUCE's own
+# copies of their SDKs.
+function(ombrivox_add_host_program name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE
+        juce::juce_audio_processors
+        juce_vst2_sdk
+        ombrivox_options
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        GTest::gtest)
+    target_compile_definitions(${name} PRIVATE
+        JUCE_PLUGINHOST_VST=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
+        JUCE_PLUGINHOST_LADSPA=0
+        OMBRIVOX_HOSTED_VST2="$<TARGET_FILE:Ombrivox_VST>"
+        OMBRIVOX_HOSTED_VST3="$<GENEX_EVAL:$<TARGET_PROPERTY:Ombrivox_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        OMBRIVOX_HOSTED_LV2_BUNDLE="$<TARGET_FILE_DIR:Ombrivox_LV2>"
+        OMBRIVOX_REFERENCE_PROGRAM="$<TARGET_FILE:ombrivox-hosting-reference>")
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/hosting)
+    add_dependencies(${name} Ombrivox_VST Ombrivox_VST3 Ombrivox_LV2 ombrivox-hosting-reference)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${OMBRIVOX_WARNING_FLAGS}")
+endfunction()
+
+ombrivox_add_host_program(ombrivox-hosting-tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostingMain.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedPlugin.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedIdentityTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedAudioTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedLayoutTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedStateTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/Vst2DispatcherTest.cpp)
+gtest_discover_tests(ombrivox-hosting-tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS hosting)
