@@ -2,7 +2,8 @@
 # real-time rules of processBlock (no allocation, lock or system call).
 ombrivox_add_test_program(ombrivox-perf-tests
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/ReferenceEngine.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf/FastPathEqualityTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/perf/FastPathEqualityTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/perf/ExactMathProofTest.cpp)
 target_include_directories(ombrivox-perf-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/perf)
 
 # A program of its own: it replaces the process's allocator and lock entry

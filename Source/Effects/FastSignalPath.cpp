@@ -1,5 +1,7 @@
 #include "FastSignalPath.h"
 
+#include "ExactVectorMath.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -20,46 +22,6 @@ std::uint32_t toBits (float f) noexcept
     std::memcpy (&u, &f, sizeof (u));
     return u;
 }
-
-// The gain for a reduction, exactly as the compressor computes it.
-float gainForReduction (float r) noexcept
-{
-    return static_cast<float> (std::pow (10.0, static_cast<double> ((((r / -2.0f + 1.0f) - 1.0f) * 80.0f) / 20.0f)));
-}
-
-// One band's saturation curve with the block's constants, remembering the
-// last input so that a repeated input (silence, a held value) costs nothing.
-struct Saturation
-{
-    Saturation (float bandDrive, float shapeAmount, float scaleAmount) noexcept
-        : tFactor ((bandDrive + 0.01f) * -10.0f), drive (bandDrive), shape (shapeAmount), scale (scaleAmount)
-    {
-    }
-
-    float operator() (float x) noexcept
-    {
-        if (x == lastX)
-            return lastY;
-
-        const float t = tFactor * x;
-        const auto base = static_cast<float> (2.0 / (std::exp (static_cast<double> (t)) + 1.0) - 1.0);
-
-        float bump = 0.0f;
-        if (shape > 0.0f)
-        {
-            const float xPlusOne = x + 1.0f;
-            const double square = static_cast<double> (xPlusOne) * static_cast<double> (xPlusOne);
-            bump = static_cast<float> (std::exp (-5.0 * square) / 5.0 * static_cast<double> (shape) * static_cast<double> (drive));
-        }
-
-        lastX = x;
-        lastY = base * scale + bump;
-        return lastY;
-    }
-
-    float tFactor, drive, shape, scale;
-    float lastX = __builtin_nanf (""), lastY = 0.0f;
-};
 
 // The tape equaliser's six sections side by side: each sees the same input and
 // the deviations are summed in list order.
@@ -162,9 +124,10 @@ void FastSignalPath::runCompressor (KTBCompression& comp, int band, const float*
     const float outCoefficient = comp.outRMS.coefficient, outFloor = comp.outRMS.squareFloor;
     const float thresholdLevel = thresholdLevelFor (band, comp.treshold);
 
-    float inLevel = comp.inRMS.rmsLevel, outLevel = comp.outRMS.rmsLevel;
-    float reduction = comp.reduction, gain = comp.gain;
-    float highestIn = meter.highestInLevel[band], highestOut = meter.highestOutLevel[band], lowestGain = meter.lowestGain[band];
+    // The detector, the gain computer and the attack/release limit: a serial
+    // chain from sample to sample.
+    float inLevel = comp.inRMS.rmsLevel, reduction = comp.reduction;
+    float highestIn = meter.highestInLevel[band];
 
     for (int i = 0; i < n; ++i)
     {
@@ -180,16 +143,30 @@ void FastSignalPath::runCompressor (KTBCompression& comp, int band, const float*
         const float rising = reduction + attackStep;
         const float limitedUp = (target < rising) ? target : rising;
         const float falling = reduction - releaseStep;
-        const float r = (falling < limitedUp) ? limitedUp : falling;
+        reduction = (falling < limitedUp) ? limitedUp : falling;
 
-        if (! (r == reduction))
-            gain = gainForReduction (r);
-        reduction = r;
+        preGained[i] = xin;
+        reductions[i] = reduction;
+    }
 
+    comp.inRMS.rmsLevel = inLevel;
+    comp.reduction = reduction;
+    meter.highestInLevel[band] = highestIn;
+
+    // The powers of ten, all at once.
+    exactmath::gainsForReductions (reductions, gains, n);
+
+    // Gain, post gain and the output meter.
+    float outLevel = comp.outRMS.rmsLevel;
+    float highestOut = meter.highestOutLevel[band], lowestGain = meter.lowestGain[band];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float gain = gains[i];
         const float gainKey = meteringKey (gain);
         lowestGain = (gainKey < lowestGain) ? gainKey : lowestGain;
 
-        const float o = ((gain * xin) * post) * 2.0f;
+        const float o = ((gain * preGained[i]) * post) * 2.0f;
         const float outSquare = o * o;
         outLevel = outLevel + outCoefficient * (((outFloor < outSquare) ? outSquare : outFloor) / outLevel - outLevel);
 
@@ -199,11 +176,9 @@ void FastSignalPath::runCompressor (KTBCompression& comp, int band, const float*
         out[i] = o;
     }
 
-    comp.inRMS.rmsLevel = inLevel;
+    if (n > 0)
+        comp.gain = gains[n - 1];
     comp.outRMS.rmsLevel = outLevel;
-    comp.reduction = reduction;
-    comp.gain = gain;
-    meter.highestInLevel[band] = highestIn;
     meter.highestOutLevel[band] = highestOut;
     meter.lowestGain[band] = lowestGain;
 }
@@ -218,9 +193,9 @@ void FastSignalPath::processChannel (float* io, int numSamples,
         return;
     meter.any = true;
 
-    Saturation saturation[numBands] = { { settings.bandDrive[0], settings.shape, settings.bandNorm[0] },
-                                        { settings.bandDrive[1], settings.shape, settings.bandNorm[1] },
-                                        { settings.bandDrive[2], settings.shape, settings.bandNorm[2] } };
+    float tFactor[numBands];
+    for (int b = 0; b < numBands; ++b)
+        tFactor[b] = (settings.bandDrive[b] + 0.01f) * -10.0f;
     const bool sixSections = equaliser.getNumFilters() == 6;
 
     for (int start = 0; start < numSamples; start += chunkSize)
@@ -255,8 +230,11 @@ void FastSignalPath::processChannel (float* io, int numSamples,
             runCompressor (*compressors[b], b, bandIn[b], bandOut[b], n, meter);
         }
 
+        for (int b = 0; b < numBands; ++b)
+            exactmath::saturate (bandOut[b], bandOut[b], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);
+
         for (int i = 0; i < n; ++i)
-            x[i] = (saturation[0] (bandOut[0][i]) + saturation[1] (bandOut[1][i])) + saturation[2] (bandOut[2][i]);
+            x[i] = (bandOut[0][i] + bandOut[1][i]) + bandOut[2][i];
 
         if (settings.tape)
         {

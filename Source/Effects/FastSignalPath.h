@@ -17,9 +17,9 @@
 // - while a detector's level is below the level at which the log level reaches
 //   the threshold (found once per threshold), the gain computer's target is 0
 //   without a logarithm;
-// - the gain is a function of the reduction alone, so it is recomputed only
-//   when the reduction moves (and is exactly 1 at rest);
-// - a saturation input equal to the previous one gives the previous output;
+// - the powers of ten of the gains and the exponentials of the saturation run
+//   over whole chunks (see ExactVectorMath.h): vectorised where the processor
+//   has AVX2, otherwise reusing the result of a repeated input;
 // - both crossover sections, and all six tape sections, run side by side in
 //   registers instead of one object after another.
 //
@@ -88,4 +88,5 @@ private:
 
     float low[chunkSize], mid[chunkSize], high[chunkSize];
     float bandOut[numBands][chunkSize];
+    float preGained[chunkSize], reductions[chunkSize], gains[chunkSize];
 };

@@ -3,6 +3,7 @@
 // every block size a host may send and a table of settings that reaches every
 // branch of the gain computer, the saturation and the equaliser.
 
+#include "Effects/ExactVectorMath.h"
 #include "PluginProcessor.h"
 #include "ReferenceEngine.h"
 #include "TestSignal.h"
@@ -267,6 +268,34 @@ TEST_P (FastPathEquality, EverySampleAndRecordMatchTheStraightforwardPath)
 }
 
 INSTANTIATE_TEST_SUITE_P (Settings, FastPathEquality, ::testing::ValuesIn (cases()),
+                          [] (const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Processors without AVX2 take the standard library path for every
+// transcendental step; it must give the same floats too.
+class StandardLibraryPathEquality : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override { exactmath::allowVectorPath (false); }
+    void TearDown() override { exactmath::allowVectorPath (true); }
+};
+
+TEST_P (StandardLibraryPathEquality, EverySampleAndRecordMatchTheStraightforwardPath)
+{
+    ASSERT_FALSE (exactmath::vectorPathActive());
+    renderAndCompare (GetParam(), std::hash<std::string>() (GetParam().name) + 1);
+}
+
+std::vector<Case> standardLibraryCases()
+{
+    std::vector<Case> list;
+    for (auto& c : cases())
+        if (c.name == "Defaults48k" || c.name == "HardKnee44k" || c.name == "AllCompressSoft48k"
+            || c.name == "NeverCompressShape0" || c.name == "SoloMid" || c.name == "Automation")
+            list.push_back (c);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, StandardLibraryPathEquality, ::testing::ValuesIn (standardLibraryCases()),
                           [] (const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A buffer with fewer channels than were prepared is processed for the

@@ -1,0 +1,308 @@
+#include "ExactVectorMath.h"
+
+#include <atomic>
+#include <cmath>
+
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+ #define OMBRIVOX_HAS_X86_VECTOR_PATH 1
+#else
+ #define OMBRIVOX_HAS_X86_VECTOR_PATH 0
+#endif
+
+namespace exactmath
+{
+namespace
+{
+std::atomic<bool> vectorAllowed { true };
+
+bool processorHasAvx2() noexcept
+{
+#if OMBRIVOX_HAS_X86_VECTOR_PATH
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+} // namespace
+
+float gainForReduction (float r) noexcept
+{
+    return static_cast<float> (std::pow (10.0, static_cast<double> ((((r / -2.0f + 1.0f) - 1.0f) * 80.0f) / 20.0f)));
+}
+
+float saturation (float x, float tFactor, float drive, float shape, float scale) noexcept
+{
+    const float t = tFactor * x;
+    const auto base = static_cast<float> (2.0 / (std::exp (static_cast<double> (t)) + 1.0) - 1.0);
+
+    float bump = 0.0f;
+    if (shape > 0.0f)
+    {
+        const float xPlusOne = x + 1.0f;
+        const double square = static_cast<double> (xPlusOne) * static_cast<double> (xPlusOne);
+        bump = static_cast<float> (std::exp (-5.0 * square) / 5.0 * static_cast<double> (shape) * static_cast<double> (drive));
+    }
+
+    return base * scale + bump;
+}
+
+bool vectorPathActive() noexcept
+{
+    return processorHasAvx2() && vectorAllowed.load (std::memory_order_relaxed);
+}
+
+void allowVectorPath (bool allowed) noexcept
+{
+    vectorAllowed.store (allowed, std::memory_order_relaxed);
+}
+
+//==============================================================================
+#if OMBRIVOX_HAS_X86_VECTOR_PATH
+namespace
+{
+#define OMBRIVOX_AVX2 __attribute__ ((target ("avx2,fma")))
+
+// Relative half-width of the interval around the vectorised exponential. The
+// kernel below is accurate to a few units in the last place of a double
+// (about 1e-15); the margin keeps the proof independent of that detail, and
+// still leaves only about one lane in 2^16 to the standard library.
+constexpr double errorBound = 1.0 / 1099511627776.0; // 2^-40
+
+// The vectorised exponential covers inputs from -708 to 709, where the result
+// and the scaling by 2^n stay normal doubles.
+constexpr double lowestExpInput = -708.0;
+constexpr double highestExpInput = 709.0;
+
+// exp (x) for |x| up to about 709: x = n ln2 + r with |r| <= ln2 / 2 (Cody and
+// Waite's two-part ln2, whose high part times n is exact), the Taylor series
+// of e^r to the 13th power (truncation below 1e-17), then 2^n from the
+// exponent bits.
+OMBRIVOX_AVX2 inline __m256d expKernel (__m256d x) noexcept
+{
+    const __m256d log2e = _mm256_set1_pd (1.4426950408889634);
+    const __m256d shifter = _mm256_set1_pd (6755399441055744.0); // 1.5 * 2^52: rounds to an integer
+    const __m256d ln2Hi = _mm256_set1_pd (6.93147180369123816490e-01);
+    const __m256d ln2Lo = _mm256_set1_pd (1.90821492927058770002e-10);
+
+    const __m256d shifted = _mm256_fmadd_pd (x, log2e, shifter);
+    const __m256d n = _mm256_sub_pd (shifted, shifter);
+    __m256d r = _mm256_fnmadd_pd (n, ln2Hi, x);
+    r = _mm256_fnmadd_pd (n, ln2Lo, r);
+
+    __m256d p = _mm256_set1_pd (1.0 / 6227020800.0);             // 1/13!
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 479001600.0)); // 1/12!
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 39916800.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 3628800.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 362880.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 40320.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 5040.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 720.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 120.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 24.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 6.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (0.5));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0));
+    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0));
+
+    const __m256i exponent = _mm256_sub_epi64 (_mm256_castpd_si256 (shifted), _mm256_castpd_si256 (shifter));
+    const __m256i scaleBits = _mm256_slli_epi64 (_mm256_add_epi64 (exponent, _mm256_set1_epi64x (1023)), 52);
+    return _mm256_mul_pd (p, _mm256_castsi256_pd (scaleBits));
+}
+
+// Lanes whose input the kernel covers (false for NaN).
+OMBRIVOX_AVX2 inline __m256d expDomain (__m256d x) noexcept
+{
+    return _mm256_and_pd (_mm256_cmp_pd (x, _mm256_set1_pd (lowestExpInput), _CMP_GE_OQ),
+                          _mm256_cmp_pd (x, _mm256_set1_pd (highestExpInput), _CMP_LE_OQ));
+}
+
+// A 4-lane double mask as a 4-lane float mask.
+OMBRIVOX_AVX2 inline __m128 narrowMask (__m256d mask) noexcept
+{
+    const __m256i m = _mm256_castpd_si256 (mask);
+    const __m256i packed = _mm256_permutevar8x32_epi32 (m, _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7));
+    return _mm_castsi128_ps (_mm256_castsi256_si128 (packed));
+}
+
+OMBRIVOX_AVX2 void gainsAvx2 (const float* reductions, float* gains, int n) noexcept
+{
+    const __m128 minusTwo = _mm_set1_ps (-2.0f), one = _mm_set1_ps (1.0f), eighty = _mm_set1_ps (80.0f), twenty = _mm_set1_ps (20.0f);
+    const __m256d ln10 = _mm256_set1_pd (2.302585092994046);
+    const __m256d below = _mm256_set1_pd (1.0 - errorBound), above = _mm256_set1_pd (1.0 + errorBound);
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 r = _mm_loadu_ps (reductions + i);
+        const __m128 a = _mm_div_ps (_mm_mul_ps (_mm_sub_ps (_mm_add_ps (_mm_div_ps (r, minusTwo), one), one), eighty), twenty);
+        const __m256d y = _mm256_mul_pd (_mm256_cvtps_pd (a), ln10);
+        const __m256d e = expKernel (y);
+
+        const __m128 low = _mm256_cvtpd_ps (_mm256_mul_pd (e, below));
+        const __m128 high = _mm256_cvtpd_ps (_mm256_mul_pd (e, above));
+        const __m128 ok = _mm_and_ps (narrowMask (expDomain (y)), _mm_cmpeq_ps (low, high));
+
+        alignas (16) float inputs[4];
+        _mm_store_ps (inputs, r);
+        _mm_storeu_ps (gains + i, low);
+
+        const int okBits = _mm_movemask_ps (ok);
+        if (okBits != 0xf)
+            for (int k = 0; k < 4; ++k)
+                if ((okBits & (1 << k)) == 0)
+                    gains[i + k] = gainForReduction (inputs[k]);
+    }
+
+    for (; i < n; ++i)
+        gains[i] = gainForReduction (reductions[i]);
+}
+
+// float (2 / (e + 1) - 1) in double, as the curve's base takes it.
+OMBRIVOX_AVX2 inline __m128 baseFromExp (__m256d e) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0), two = _mm256_set1_pd (2.0);
+    return _mm256_cvtpd_ps (_mm256_sub_pd (_mm256_div_pd (two, _mm256_add_pd (e, one)), one));
+}
+
+// float (e / 5 * shape * drive) in double, as the bump takes it.
+OMBRIVOX_AVX2 inline __m128 bumpFromExp (__m256d e, __m256d shape, __m256d drive) noexcept
+{
+    return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (_mm256_div_pd (e, _mm256_set1_pd (5.0)), shape), drive));
+}
+
+OMBRIVOX_AVX2 void saturateAvx2 (const float* x, float* y, int n, float tFactor, float drive, float shape, float scale) noexcept
+{
+    const __m128 tFactorV = _mm_set1_ps (tFactor), scaleV = _mm_set1_ps (scale), oneF = _mm_set1_ps (1.0f), zeroF = _mm_setzero_ps();
+    const __m256d below = _mm256_set1_pd (1.0 - errorBound), above = _mm256_set1_pd (1.0 + errorBound);
+    const __m256d shapeD = _mm256_set1_pd (static_cast<double> (shape)), driveD = _mm256_set1_pd (static_cast<double> (drive));
+    const __m256d minusFive = _mm256_set1_pd (-5.0);
+    const bool withBump = shape > 0.0f;
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 xv = _mm_loadu_ps (x + i);
+        const __m128 t = _mm_mul_ps (tFactorV, xv);
+        const __m256d td = _mm256_cvtps_pd (t);
+        const __m256d e = expKernel (td);
+
+        // e^t decreasing gives a rising base: the upper end of e gives the
+        // lower base.
+        const __m128 baseLow = baseFromExp (_mm256_mul_pd (e, above));
+        const __m128 baseHigh = baseFromExp (_mm256_mul_pd (e, below));
+
+        // At t = 0 the standard library's e^0 is exactly 1 and the base exactly
+        // 0, but the interval around 1 straddles 0: take it directly.
+        const __m128 tIsZero = _mm_cmpeq_ps (t, zeroF);
+        const __m128 base = _mm_andnot_ps (tIsZero, baseLow);
+        __m128 ok = _mm_or_ps (tIsZero, _mm_and_ps (narrowMask (expDomain (td)), _mm_cmpeq_ps (baseLow, baseHigh)));
+
+        __m128 bump = zeroF;
+        if (withBump)
+        {
+            const __m256d xPlusOne = _mm256_cvtps_pd (_mm_add_ps (xv, oneF));
+            const __m256d arg = _mm256_mul_pd (minusFive, _mm256_mul_pd (xPlusOne, xPlusOne));
+            const __m256d g = expKernel (arg);
+            const __m128 bumpLow = bumpFromExp (_mm256_mul_pd (g, below), shapeD, driveD);
+            const __m128 bumpHigh = bumpFromExp (_mm256_mul_pd (g, above), shapeD, driveD);
+            ok = _mm_and_ps (ok, _mm_and_ps (narrowMask (expDomain (arg)), _mm_cmpeq_ps (bumpLow, bumpHigh)));
+            bump = bumpLow;
+        }
+
+        // y may be x itself: keep the inputs for the lanes redone below.
+        alignas (16) float inputs[4];
+        _mm_store_ps (inputs, xv);
+        _mm_storeu_ps (y + i, _mm_add_ps (_mm_mul_ps (base, scaleV), bump));
+
+        const int okBits = _mm_movemask_ps (ok);
+        if (okBits != 0xf)
+            for (int k = 0; k < 4; ++k)
+                if ((okBits & (1 << k)) == 0)
+                    y[i + k] = saturation (inputs[k], tFactor, drive, shape, scale);
+    }
+
+    for (; i < n; ++i)
+        y[i] = saturation (x[i], tFactor, drive, shape, scale);
+}
+OMBRIVOX_AVX2 void vectorExpAvx2 (const double* x, double* e, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d v = _mm256_loadu_pd (x + i);
+        const __m256d inDomain = expDomain (v);
+        const __m256d result = _mm256_blendv_pd (_mm256_set1_pd (__builtin_nan ("")), expKernel (v), inDomain);
+        _mm256_storeu_pd (e + i, result);
+    }
+    for (; i < n; ++i)
+        e[i] = __builtin_nan ("");
+}
+} // namespace
+#endif
+
+void vectorExp (const double* x, double* e, int n) noexcept
+{
+#if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (processorHasAvx2())
+    {
+        vectorExpAvx2 (x, e, n);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        e[i] = __builtin_nan ("");
+}
+
+//==============================================================================
+void gainsForReductions (const float* reductions, float* gains, int n) noexcept
+{
+#if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (vectorPathActive())
+    {
+        gainsAvx2 (reductions, gains, n);
+        return;
+    }
+#endif
+
+    // The gain depends on the reduction alone: a reduction that repeats (at
+    // rest it stays 0) repeats its gain.
+    float lastReduction = __builtin_nanf (""), lastGain = 1.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        if (! (reductions[i] == lastReduction))
+        {
+            lastReduction = reductions[i];
+            lastGain = gainForReduction (lastReduction);
+        }
+        gains[i] = lastGain;
+    }
+}
+
+void saturate (const float* x, float* y, int n, float tFactor, float drive, float shape, float scale) noexcept
+{
+#if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (vectorPathActive())
+    {
+        saturateAvx2 (x, y, n, tFactor, drive, shape, scale);
+        return;
+    }
+#endif
+
+    // A repeated input (silence, a held value) repeats its output.
+    float lastX = __builtin_nanf (""), lastY = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        if (! (x[i] == lastX))
+        {
+            lastX = x[i];
+            lastY = saturation (lastX, tFactor, drive, shape, scale);
+        }
+        y[i] = lastY;
+    }
+}
+} // namespace exactmath

@@ -1,0 +1,40 @@
+#pragma once
+
+// Whole chunks of the signal path's transcendental steps, with exactly the
+// floats of the straightforward per-sample code (std::exp and std::pow in
+// double, narrowed to float).
+//
+// On processors with AVX2 and FMA the chunks run through a vectorised double
+// exponential whose relative error is far below the bound used here
+// (2^-40). Each lane's result is kept only when both ends of that error
+// interval, carried through the rest of the step's double arithmetic (every
+// step of which rounds monotonically), give the same float: then the standard
+// library's value, which lies inside the interval, gives that float too.
+// Other lanes, and every lane on other processors, are computed with the
+// standard library. The tests check the vectorised steps against the standard
+// library over every float input.
+namespace exactmath
+{
+// The gain for a reduction: 10^(((r / -2 + 1) - 1) * 80 / 20), the exponent in
+// float, the power in double.
+float gainForReduction (float reduction) noexcept;
+
+// The saturation curve: tanh-like base from exp in double, plus the bump
+// exp(-5 (x + 1)^2) / 5 * shape * drive when shape > 0. tFactor is
+// (drive + 0.01) * -10 in float.
+float saturation (float x, float tFactor, float drive, float shape, float scale) noexcept;
+
+void gainsForReductions (const float* reductions, float* gains, int n) noexcept;
+void saturate (const float* x, float* y, int n, float tFactor, float drive, float shape, float scale) noexcept;
+
+// True when the vectorised chunks are in use (the processor has AVX2 and FMA,
+// and the tests have not switched them off).
+bool vectorPathActive() noexcept;
+
+// For the tests: run the standard-library path even where AVX2 is available.
+void allowVectorPath (bool allowed) noexcept;
+
+// For the tests: the vectorised exponential of each x, NaN where x lies
+// outside the inputs it covers or where AVX2 is missing.
+void vectorExp (const double* x, double* e, int n) noexcept;
+} // namespace exactmath

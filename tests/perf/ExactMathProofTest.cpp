@@ -1,0 +1,201 @@
+// The shortcuts of the optimised signal path rest on properties that hold for
+// every float, so they are checked for every float:
+// - the log-level mapping never decreases from 0 to infinity (the block
+//   metering and the threshold shortcut need this);
+// - the threshold level search finds the exact boundary;
+// - the vectorised gain and saturation base give the standard library's float
+//   for every input, and the vectorised exponential stays within half the
+//   interval the bump's check assumes, for every input the bump can give it.
+// The loops are spread over all cores. Sanitizer builds check every 61st
+// float only, since they run the same code many times slower.
+
+#include "Effects/ExactVectorMath.h"
+#include "Effects/FastSignalPath.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::uint64_t stride = 61;
+#else
+constexpr std::uint64_t stride = 1;
+#endif
+
+float fromBits (std::uint32_t u)
+{
+    float f;
+    std::memcpy (&f, &u, sizeof (f));
+    return f;
+}
+
+std::uint32_t toBits (float f)
+{
+    std::uint32_t u;
+    std::memcpy (&u, &f, sizeof (u));
+    return u;
+}
+
+// Runs check (first, count) over [begin, end) of the 32-bit patterns in
+// slices of 4096 on every core; returns the number of failures reported.
+template <typename Check>
+long forAllPatterns (std::uint64_t begin, std::uint64_t end, Check&& check)
+{
+    constexpr std::uint64_t slice = 4096;
+    std::atomic<std::uint64_t> next { begin };
+    std::atomic<long> failures { 0 };
+    const unsigned threads = std::max (1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back ([&] {
+            for (;;)
+            {
+                const std::uint64_t first = next.fetch_add (slice * stride);
+                if (first >= end)
+                    return;
+                const auto count = static_cast<int> (std::min (slice, end - first));
+                failures += check (first, count);
+            }
+        });
+
+    for (auto& t : pool)
+        t.join();
+    return failures.load();
+}
+
+TEST (ExactMathProof, LogLevelNeverDecreasesFromZeroToInfinity)
+{
+    // Each slice also compares its first value with the float just before it.
+    const long failures = forAllPatterns (0, 0x7f800001ull, [] (std::uint64_t first, int count) {
+        long bad = 0;
+        float previous = first == 0 ? 0.0f : ktbLogLevel (fromBits (static_cast<std::uint32_t> (first - 1)));
+        for (int k = 0; k < count; ++k)
+        {
+            const float v = ktbLogLevel (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k))));
+            bad += v < previous ? 1 : 0;
+            previous = v;
+        }
+        return bad;
+    });
+    EXPECT_EQ (failures, 0);
+}
+
+TEST (ExactMathProof, ThresholdLevelIsTheExactBoundary)
+{
+    for (float t : { 0.0f, 1.0e-7f, 0.05f, 0.25f, 0.3f, 0.4f, 0.5f, 0.826713f, 0.99f, 0.995f, 1.0f, 1.5f, -0.2f })
+    {
+        const float level = FastSignalPath::lowestLevelReaching (t);
+        if (std::isinf (level))
+        {
+            EXPECT_LT (ktbLogLevel (__builtin_huge_valf()), t);
+            continue;
+        }
+        EXPECT_FALSE (ktbLogLevel (level) < t) << t;
+        if (level > 0.0f)
+        {
+            EXPECT_LT (ktbLogLevel (std::nextafter (level, 0.0f)), t) << t;
+        }
+    }
+
+    EXPECT_EQ (FastSignalPath::lowestLevelReaching (__builtin_nanf ("")), 0.0f);
+}
+
+class VectorPathProof : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! exactmath::vectorPathActive())
+            GTEST_SKIP() << "this processor has no AVX2 and FMA: the standard library path is the only one";
+    }
+};
+
+TEST_F (VectorPathProof, GainMatchesTheStandardLibraryForEveryReduction)
+{
+    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
+        float r[4096] {}, g[4096] {};
+        for (int k = 0; k < count; ++k)
+            r[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
+        exactmath::gainsForReductions (r, g, count);
+        long bad = 0;
+        for (int k = 0; k < count; ++k)
+            bad += toBits (g[k]) != toBits (exactmath::gainForReduction (r[k])) ? 1 : 0;
+        return bad;
+    });
+    EXPECT_EQ (failures, 0);
+}
+
+TEST_F (VectorPathProof, SaturationBaseMatchesTheStandardLibraryForEveryInput)
+{
+    // With a factor of 1 the exponent t is the input itself, so every float t
+    // is met; the base depends on t alone.
+    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
+        float x[4096] {}, y[4096] {};
+        for (int k = 0; k < count; ++k)
+            x[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
+        exactmath::saturate (x, y, count, 1.0f, 0.25f, 0.0f, 1.0f);
+        long bad = 0;
+        for (int k = 0; k < count; ++k)
+            bad += toBits (y[k]) != toBits (exactmath::saturation (x[k], 1.0f, 0.25f, 0.0f, 1.0f)) ? 1 : 0;
+        return bad;
+    });
+    EXPECT_EQ (failures, 0);
+}
+
+TEST_F (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
+{
+    // The bump takes exp (-5 s^2) of s = x + 1 for every float s; where the
+    // vectorised exponential covers it, it must lie within 2^-41 (half the
+    // check's interval, which leaves room for the rounding of its ends) of the
+    // standard library's value.
+    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
+        double arg[4096] {}, e[4096] {};
+        for (int k = 0; k < count; ++k)
+        {
+            const auto s = static_cast<double> (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k))));
+            arg[k] = -5.0 * (s * s);
+        }
+        exactmath::vectorExp (arg, e, count);
+        long bad = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            if (std::isnan (e[k]))
+                continue;
+            const double exact = std::exp (arg[k]);
+            bad += std::fabs (e[k] - exact) <= exact * (1.0 / 2199023255552.0) ? 0 : 1;
+        }
+        return bad;
+    });
+    EXPECT_EQ (failures, 0);
+}
+
+// The same check over the whole range the kernel covers, not only the bump's
+// arguments: the gain and the base use it there.
+TEST_F (VectorPathProof, ExponentialIsWithinTheBoundAcrossItsRange)
+{
+    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
+        double arg[4096] {}, e[4096] {};
+        for (int k = 0; k < count; ++k)
+            arg[k] = static_cast<double> (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k))));
+        exactmath::vectorExp (arg, e, count);
+        long bad = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            if (std::isnan (e[k]))
+                continue;
+            const double exact = std::exp (arg[k]);
+            bad += std::fabs (e[k] - exact) <= exact * (1.0 / 2199023255552.0) ? 0 : 1;
+        }
+        return bad;
+    });
+    EXPECT_EQ (failures, 0);
+}
+} // namespace
