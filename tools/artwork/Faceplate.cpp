@@ -15,7 +15,7 @@ constexpr juce::int64 seed = 0x4f4d4252;
 
 const juce::Colour gap (0xff0a0a0b);
 const juce::Colour bandMetal (0xff55575b);
-const juce::Colour middleMetal (0xff7f8185);
+const juce::Colour middleMetal (0xff727478);
 const juce::Colour marginMetal (0xff3b3c3f);
 const juce::Colour bezelMetal (0xff4b4c50);
 const juce::Colour blackStrip (0xff141416);

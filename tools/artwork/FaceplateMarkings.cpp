@@ -6,7 +6,7 @@ namespace FaceplateMarkings
 {
 namespace
 {
-const juce::Colour ink (0xffd6d6d2);
+const juce::Colour ink (0xffdcdcd8);
 const juce::Colour dimInk (0xff7e7e7e);
 
 // Titles stand 10 px (capitals), units and ranges 6 to 7 px.
@@ -195,13 +195,13 @@ void blackStrip (juce::Graphics& g, const Lettering& lettering)
         g.fillPath (crossOutline);
 
         juce::Path curve;
-        const auto halfW = box.getWidth() * 0.5f - 1.0f;
-        const auto halfH = box.getHeight() * 0.5f - 2.0f;
+        const auto halfW = box.getWidth() * 0.5f - 0.5f;
+        const auto halfH = box.getHeight() * 0.5f - 1.5f;
 
         for (int step = 0; step <= 40; ++step)
         {
             const auto u = (float) step / 20.0f - 1.0f;
-            const auto v = i == 0 ? u : std::tanh (3.0f * u) / std::tanh (3.0f);
+            const auto v = i == 0 ? u : std::tanh (2.2f * u) / std::tanh (2.2f);
             const juce::Point<float> p (centre.x + u * halfW, centre.y - v * halfH);
 
             if (step == 0)

@@ -52,10 +52,19 @@ juce::Path Lettering::fitted (const juce::String& text, juce::Rectangle<float> c
 
 void Lettering::engrave (juce::Graphics& g, const juce::Path& text, juce::Colour ink)
 {
+    // Small print gets a finer edge and slightly fuller strokes, or the
+    // edge would swallow strokes thinner than a pixel.
+    const auto height = text.getBounds().getHeight();
+    const auto small = height < 9.0f;
+    const auto edge = small ? 0.45f : 0.65f;
+
     g.setColour (juce::Colours::black.withAlpha (0.6f));
-    g.fillPath (text, juce::AffineTransform::translation (-0.6f, -0.7f));
+    g.fillPath (text, juce::AffineTransform::translation (-edge, -edge));
     g.setColour (juce::Colours::white.withAlpha (0.10f));
     g.fillPath (text, juce::AffineTransform::translation (0.5f, 0.6f));
     g.setColour (ink);
     g.fillPath (text);
+
+    if (small)
+        g.strokePath (text, juce::PathStrokeType (0.3f));
 }
