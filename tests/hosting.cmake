@@ -18,7 +18,8 @@ function(ombrivox_add_host_program name)
         ombrivox_options
         juce::juce_recommended_config_flags
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        GTest::gtest)
+        GTest::gtest
+        X11)
     target_compile_definitions(${name} PRIVATE
         JUCE_PLUGINHOST_VST=1
         JUCE_PLUGINHOST_VST3=1
@@ -40,5 +41,11 @@ ombrivox_add_host_program(ombrivox-hosting-tests
     ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedAudioTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedLayoutTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedStateTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/Vst2DispatcherTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/Vst2DispatcherTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/HostedEditorTest.cpp)
+
+# The editor tests need a display; the wrapper provides a virtual one when
+# there is none (CTest runs every command of the program through it).
+set_target_properties(ombrivox-hosting-tests PROPERTIES
+    CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/hosting/with-display.sh)
 gtest_discover_tests(ombrivox-hosting-tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS hosting)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 
 int main (int argc, char** argv)
@@ -17,6 +19,21 @@ int main (int argc, char** argv)
 
     testing::InitGoogleTest (&argc, argv);
 
+    // A desktop's window manager creates the atoms of its protocols; JUCE
+    // only looks them up, and without them sends requests with an invalid
+    // atom. JUCE's own X error handler ignores the errors, but a plug-in's
+    // copy of JUCE may have put the default handler back, which then ends
+    // the process. Under a bare virtual display, create the atoms as a window
+    // manager would, and hold the connection so that they survive.
+    Display* atomKeeper = std::getenv ("DISPLAY") != nullptr ? XOpenDisplay (nullptr) : nullptr;
+
+    if (atomKeeper != nullptr)
+        for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+                                  "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                                  "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS" })
+            XInternAtom (atomKeeper, name, False);
+
     int result = 1;
     {
         const juce::ScopedJuceInitialiser_GUI juce;
@@ -26,6 +43,9 @@ int main (int argc, char** argv)
 
     if (home != nullptr)
         juce::File (home).deleteRecursively();
+
+    if (atomKeeper != nullptr)
+        XCloseDisplay (atomKeeper);
 
     return result;
 }

@@ -139,6 +139,7 @@ TEST (Vst2Effect, DeclaresItsIdentityInTheEffectStructure)
     EXPECT_NE (e.flags & effFlagsProgramChunks, 0);
     EXPECT_EQ (e.flags & effFlagsIsSynth, 0);
     EXPECT_EQ (e.flags & effFlagsCanDoubleReplacing, 0);
+    EXPECT_NE (e.flags & effFlagsHasEditor, 0);
 
     // JUCE 7 reports at least one program, and marks an effect without a tail
     // as silent in silence.
