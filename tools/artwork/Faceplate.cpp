@@ -176,7 +176,7 @@ void paintScrews (juce::Graphics& g, juce::Random& random)
         Hardware::screw (g, centre, 9.0f, turn());
 
     for (auto centre : { juce::Point<float> (72.5f, 57.5f), juce::Point<float> (598.5f, 57.5f),
-                         juce::Point<float> (72.5f, 137.5f), juce::Point<float> (544.5f, 137.5f),
+                         juce::Point<float> (72.5f, 137.5f), juce::Point<float> (542.5f, 137.5f),
                          juce::Point<float> (72.5f, 276.5f), juce::Point<float> (598.5f, 276.5f) })
         Hardware::screw (g, centre, 4.5f, turn());
 

@@ -76,7 +76,8 @@ void drawValve (juce::Graphics& g, bool lit)
     g.setColour (lit ? juce::Colour (0xc0ff9a50) : juce::Colour (0x50a0a4aa));
     g.drawRect (anode, 0.8f);
 
-    g.setColour (juce::Colour (lit ? 0xff1a0804 : 0xff060606));
+    // The slot between the plates: in a lit valve the heater fills it with light.
+    g.setColour (juce::Colour (lit ? 0xffff8a30 : 0xff060606));
     g.fillRect (juce::Rectangle<float> (valveX - 2.5f, anode.getY() + 3.0f, 5.0f, anode.getHeight() - 6.0f));
 
     juce::Path filament;
@@ -84,7 +85,7 @@ void drawValve (juce::Graphics& g, bool lit)
     filament.lineTo (valveX - 1.0f, anode.getBottom() - 4.0f);
     filament.startNewSubPath (valveX + 1.0f, anode.getY() + 4.0f);
     filament.lineTo (valveX + 1.0f, anode.getBottom() - 4.0f);
-    const juce::PathStrokeType wire (0.9f);
+    const juce::PathStrokeType wire (lit ? 1.3f : 0.9f);
     juce::Path filamentOutline;
     wire.createStrokedPath (filamentOutline, filament);
 
