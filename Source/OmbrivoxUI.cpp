@@ -8,6 +8,9 @@
 
 #include "OmbrivoxUI_images.inc"
 
+#include <iterator>
+#include <utility>
+
 namespace
 {
 // JUCE 7 keeps the index-based host operations only as deprecated calls; the
