@@ -49,3 +49,18 @@ ombrivox_add_host_program(ombrivox-hosting-tests
 set_target_properties(ombrivox-hosting-tests PROPERTIES
     CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/hosting/with-display.sh)
 gtest_discover_tests(ombrivox-hosting-tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS hosting)
+
+# The LV2 bundle in Debian's console jalv, on a JACK server with the dummy
+# driver: it must process, and follow a state that jalv restores. Skipped
+# (77) where jalv or JACK is not installed.
+add_executable(ombrivox-recording-check ${CMAKE_CURRENT_SOURCE_DIR}/hosting/RecordingCheck.cpp)
+target_link_libraries(ombrivox-recording-check PRIVATE ombrivox_core)
+add_test(NAME HostedInJalv.ProcessesAndRestoresState
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/hosting/jalv-check.sh
+        "$<TARGET_FILE_DIR:Ombrivox_LV2>/.."
+        "${OMBRIVOX_ID_LV2_URI}"
+        "$<TARGET_FILE:ombrivox-recording-check>"
+        "$<TARGET_FILE:ombrivox-hosting-reference>"
+        "${CMAKE_CURRENT_BINARY_DIR}/jalv-check")
+set_tests_properties(HostedInJalv.ProcessesAndRestoresState PROPERTIES
+    LABELS hosting TIMEOUT 120 SKIP_RETURN_CODE 77)

@@ -11,6 +11,9 @@
 //       probe values
 //   ombrivox-hosting-reference state <file>
 //       the state block after the active settings
+//   ombrivox-hosting-reference silent-lv2-state <file> <uri>
+//       an LV2 state file (as LV2 hosts save them, the block in the form
+//       JUCE's LV2 adapter stores it) whose Level is 0
 #include "PluginProcessor.h"
 #include "ReferenceRender.h"
 
@@ -89,6 +92,26 @@ bool state (const juce::File& file)
     return file.replaceWithData (block.getData(), block.getSize());
 }
 
+bool silentLv2State (const juce::File& file, const juce::String& uri)
+{
+    OmbrivoxAudioProcessor processor;
+    processor.setParameter (OmbrivoxAudioProcessor::levelParam, 0.0f);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    const auto text = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                      "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                      "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
+                      "<>\n"
+                      "\ta pset:Preset ;\n"
+                      "\tlv2:appliesTo <" + uri + "> ;\n"
+                      "\tstate:state [\n"
+                      "\t\t<" + uri + ":StateString> \"" + block.toBase64Encoding() + "\"\n"
+                      "\t] .\n";
+
+    return file.replaceWithText (text, false, false, "\n");
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 } // namespace
 
@@ -107,8 +130,10 @@ int main (int argc, char** argv)
         ok = texts (file);
     else if (command == "state" && args.size() == 2)
         ok = state (file);
+    else if (command == "silent-lv2-state" && args.size() == 3)
+        ok = silentLv2State (file, args[2]);
     else
-        std::cerr << "usage: ombrivox-hosting-reference render|texts|state <file> [channels rate block samples]\n";
+        std::cerr << "usage: ombrivox-hosting-reference render|texts|state|silent-lv2-state <file> [channels rate block samples]\n";
 
     return ok ? 0 : 1;
 }
