@@ -22,3 +22,10 @@ ombrivox_add_test_program(ombrivox-render-tests
 target_include_directories(ombrivox-render-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/parameters)
 target_compile_definitions(ombrivox-render-tests PRIVATE OMBRIVOX_RENDER_TOOL="$<TARGET_FILE:ombrivox-render>")
 add_dependencies(ombrivox-render-tests ombrivox-render)
+
+# The libFuzzer target for the saved-state reader: a build of its own with
+# clang (see fuzz/CMakeLists.txt for the commands).
+option(OMBRIVOX_BUILD_FUZZ "Build the libFuzzer target for the saved-state reader (clang only)" OFF)
+if(OMBRIVOX_BUILD_FUZZ)
+    add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+endif()

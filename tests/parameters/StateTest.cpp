@@ -222,6 +222,13 @@ TEST (SavedState, ForeignAttributesAndOtherFormsAreRead)
     restore (p, frameworkBlock);
     EXPECT_EQ (valueBits (p), valueBits (source));
 
+    // Text beyond ASCII in an attribute of its own is fine.
+    OmbrivoxAudioProcessor r;
+    auto foreign = textOf (save (source));
+    foreign.insert (foreign.size() - 2, " Note=\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5\"");
+    restore (r, stateBlock (foreign));
+    EXPECT_EQ (valueBits (r), valueBits (source));
+
     // A few children under the element are ignored.
     OmbrivoxAudioProcessor q;
     auto text = textOf (save (source));
@@ -281,6 +288,14 @@ TEST (SavedState, DamagedBlocksChangeNothing)
     damaged.push_back ({ "unmatched quote", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5/>") });
     damaged.push_back ({ "text in UTF-16", stateBlock (std::string ("<\0K\0", 4)) });
     damaged.push_back ({ "invalid UTF-8 at the end", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\"\xF0", 29) });
+
+    // A UTF-8 lead byte just before the end of the text: JUCE's reader would
+    // step over the end of its copy.
+    const juce::uint8 leadByteAtEnd[] = { 0x56, 0x43, 0x32, 0x21, 0x21, 0x00, 0x00, 0x00, '<', 'K', 'T', 'B', 'O', 'M', 'B', 'R',
+                                          'S', 'E', 'T', 'T', 'I', 'N', 'G', 'S', ' ', 'D', 'r', 'i', 'v', 'e', '=', '"',
+                                          '0', '.', '5', ';', '\'', 0xFF, 0x7F, 0x00, 0x00, 0xFE, '"', '/', '>', 0xF0, 0, 0 };
+    damaged.push_back ({ "lead byte at the end", juce::MemoryBlock (leadByteAtEnd, sizeof (leadByteAtEnd)) });
+    damaged.push_back ({ "invalid UTF-8 in a value", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\xC3\" Level=\"0.1\"/>") });
 
     for (const auto& [what, block] : damaged)
     {
