@@ -1,5 +1,7 @@
 #include "ExactVectorMath.h"
 
+#include "KTBLogLevel.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -49,6 +51,15 @@ float saturation (float x, float tFactor, float drive, float shape, float scale)
     }
 
     return base * scale + bump;
+}
+
+float sinusoid (float x) noexcept
+{
+    if (x <= 0.0f)
+        return 0.0f;
+    if (x >= 1.0f)
+        return 1.0f;
+    return static_cast<float> (std::sin (static_cast<double> (x - 0.5f) * 3.141592653589793) * 0.5 + 0.5);
 }
 
 bool vectorPathActive() noexcept
@@ -127,6 +138,205 @@ OMBRIVOX_AVX2 inline __m128 narrowMask (__m256d mask) noexcept
     const __m256i m = _mm256_castpd_si256 (mask);
     const __m256i packed = _mm256_permutevar8x32_epi32 (m, _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7));
     return _mm_castsi128_ps (_mm256_castsi256_si128 (packed));
+}
+
+// ln (x) for positive normal doubles: x = m 2^e with m in [sqrt 1/2, sqrt 2),
+// ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| <= 0.172, by its series
+// to s^23 (truncation below 1e-18), plus e ln2 in two parts.
+OMBRIVOX_AVX2 inline __m256d logKernel (__m256d x) noexcept
+{
+    const __m256i bits = _mm256_castpd_si256 (x);
+    const __m256i mantissaMask = _mm256_set1_epi64x (0x000fffffffffffffll);
+    const __m256i oneBits = _mm256_set1_epi64x (0x3ff0000000000000ll);
+    __m256d m = _mm256_castsi256_pd (_mm256_or_si256 (_mm256_and_si256 (bits, mantissaMask), oneBits));
+
+    // The biased exponent as a double, by the 2^52 trick.
+    const __m256i biased = _mm256_srli_epi64 (bits, 52);
+    const __m256d twoTo52 = _mm256_set1_pd (4503599627370496.0);
+    __m256d e = _mm256_sub_pd (_mm256_castsi256_pd (_mm256_or_si256 (biased, _mm256_castpd_si256 (twoTo52))), twoTo52);
+    e = _mm256_sub_pd (e, _mm256_set1_pd (1023.0));
+
+    const __m256d large = _mm256_cmp_pd (m, _mm256_set1_pd (1.4142135623730951), _CMP_GT_OQ);
+    m = _mm256_blendv_pd (m, _mm256_mul_pd (m, _mm256_set1_pd (0.5)), large);
+    e = _mm256_add_pd (e, _mm256_and_pd (large, _mm256_set1_pd (1.0)));
+
+    const __m256d one = _mm256_set1_pd (1.0);
+    const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, one), _mm256_add_pd (m, one));
+    const __m256d z = _mm256_mul_pd (s, s);
+
+    __m256d p = _mm256_set1_pd (2.0 / 23.0);
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 21.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 19.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 17.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 15.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 13.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 11.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 9.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 7.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 5.0));
+    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 3.0));
+    p = _mm256_mul_pd (p, z);
+    // 2 s + 2 s (z p'), keeping the leading term exact.
+    const __m256d twoS = _mm256_add_pd (s, s);
+    const __m256d lnM = _mm256_fmadd_pd (s, p, twoS);
+
+    const __m256d ln2Hi = _mm256_set1_pd (6.93147180369123816490e-01);
+    const __m256d ln2Lo = _mm256_set1_pd (1.90821492927058770002e-10);
+    return _mm256_fmadd_pd (e, ln2Hi, _mm256_fmadd_pd (e, ln2Lo, lnM));
+}
+
+// sin (y) for |y| <= 1.6 by its Taylor series to y^21 (truncation below
+// 1e-17 at pi / 2).
+OMBRIVOX_AVX2 inline __m256d sinKernel (__m256d y) noexcept
+{
+    const __m256d z = _mm256_mul_pd (y, y);
+    __m256d p = _mm256_set1_pd (1.0 / 51090942171709440000.0);        // 1/21!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 121645100408832000.0)); // 1/19!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 355687428096000.0));    // 1/17!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 1307674368000.0));      // 1/15!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 6227020800.0));         // 1/13!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 39916800.0));           // 1/11!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 362880.0));             // 1/9!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 5040.0));               // 1/7!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 120.0));                // 1/5!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 6.0));                  // 1/3!
+    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0));
+    return _mm256_mul_pd (y, p);
+}
+
+// The narrowed ends of [v - |v| bound, v + |v| bound].
+OMBRIVOX_AVX2 inline void narrowedEnds (__m256d v, __m128& low, __m128& high) noexcept
+{
+    const __m256d width = _mm256_mul_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), v), _mm256_set1_pd (errorBound));
+    low = _mm256_cvtpd_ps (_mm256_sub_pd (v, width));
+    high = _mm256_cvtpd_ps (_mm256_add_pd (v, width));
+}
+
+// The log level of four floats; ok marks the lanes proved exact.
+OMBRIVOX_AVX2 inline __m128 logLevelLanes (__m128 x, __m128& ok) noexcept
+{
+    const __m256d xd = _mm256_cvtps_pd (x);
+    __m128 low, high;
+    narrowedEnds (logKernel (xd), low, high);
+
+    const __m128 positiveFinite = _mm_and_ps (_mm_cmpgt_ps (x, _mm_setzero_ps()), _mm_cmple_ps (x, _mm_set1_ps (3.40282347e38f)));
+    ok = _mm_and_ps (positiveFinite, _mm_cmpeq_ps (low, high));
+
+    const __m128 v = _mm_add_ps (_mm_mul_ps (low, _mm_set1_ps (0.25f)), _mm_set1_ps (1.0f));
+    return _mm_max_ps (_mm_min_ps (v, _mm_set1_ps (1.0f)), _mm_setzero_ps());
+}
+
+// The soft knee's S-curve of four floats; ok marks the lanes proved exact.
+OMBRIVOX_AVX2 inline __m128 sinusoidLanes (__m128 x, __m128& ok) noexcept
+{
+    const __m128 atOrBelowZero = _mm_cmple_ps (x, _mm_setzero_ps());
+    const __m128 atOrAboveOne = _mm_cmpge_ps (x, _mm_set1_ps (1.0f));
+
+    const __m256d y = _mm256_mul_pd (_mm256_cvtps_pd (_mm_sub_ps (x, _mm_set1_ps (0.5f))), _mm256_set1_pd (3.141592653589793));
+    const __m256d s = sinKernel (y);
+    const __m256d width = _mm256_mul_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), s), _mm256_set1_pd (errorBound));
+    const __m256d half = _mm256_set1_pd (0.5);
+    const __m128 low = _mm256_cvtpd_ps (_mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (s, width), half), half));
+    const __m128 high = _mm256_cvtpd_ps (_mm256_add_pd (_mm256_mul_pd (_mm256_add_pd (s, width), half), half));
+    const __m128 inKernel = narrowMask (_mm256_cmp_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), y), _mm256_set1_pd (1.6), _CMP_LE_OQ));
+
+    ok = _mm_or_ps (_mm_or_ps (atOrBelowZero, atOrAboveOne), _mm_and_ps (inKernel, _mm_cmpeq_ps (low, high)));
+    const __m128 curve = _mm_or_ps (_mm_and_ps (atOrAboveOne, _mm_set1_ps (1.0f)),
+                                    _mm_andnot_ps (_mm_or_ps (atOrBelowZero, atOrAboveOne), low));
+    return curve;
+}
+
+OMBRIVOX_AVX2 void logLevelsAvx2 (const float* x, float* levels, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 ok;
+        const __m128 v = logLevelLanes (_mm_loadu_ps (x + i), ok);
+        alignas (16) float out[4];
+        _mm_store_ps (out, v);
+        const int okBits = _mm_movemask_ps (ok);
+        for (int k = 0; k < 4; ++k)
+            levels[i + k] = (okBits & (1 << k)) != 0 ? out[k] : ktbLogLevel (x[i + k]);
+    }
+    for (; i < n; ++i)
+        levels[i] = ktbLogLevel (x[i]);
+}
+
+OMBRIVOX_AVX2 void sinusoidsAvx2 (const float* x, float* curve, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 ok;
+        const __m128 v = sinusoidLanes (_mm_loadu_ps (x + i), ok);
+        alignas (16) float out[4];
+        _mm_store_ps (out, v);
+        const int okBits = _mm_movemask_ps (ok);
+        for (int k = 0; k < 4; ++k)
+            curve[i + k] = (okBits & (1 << k)) != 0 ? out[k] : sinusoid (x[i + k]);
+    }
+    for (; i < n; ++i)
+        curve[i] = sinusoid (x[i]);
+}
+
+OMBRIVOX_AVX2 void targetsAvx2 (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& gc) noexcept
+{
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 thresholdLevel = _mm_set1_ps (gc.thresholdLevel);
+    const __m128 threshold = _mm_set1_ps (gc.threshold);
+    const __m128 ratio = _mm_set1_ps (gc.ratio);
+    const bool kneeOff = gc.threshold > 0.99f; // the soft knee gives 0 everywhere there
+    const __m128 oneMinusThreshold = _mm_set1_ps (1.0f - gc.threshold);
+    const __m128 inverseSpan = _mm_set1_ps (1.0f / (1.0f - gc.threshold));
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps (levels + i);
+        const __m128 below = _mm_and_ps (_mm_cmpge_ps (x, zero), _mm_cmplt_ps (x, thresholdLevel));
+
+        __m128 target = zero;
+        __m128 ok = below;
+
+        if (_mm_movemask_ps (below) != 0xf)
+        {
+            __m128 logOk;
+            const __m128 level = logLevelLanes (x, logOk);
+            const __m128 underThreshold = _mm_cmplt_ps (level, threshold);
+
+            __m128 curveOk = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+            __m128 reduction;
+            if (gc.softKnee)
+            {
+                if (kneeOff)
+                    reduction = zero;
+                else
+                {
+                    const __m128 u = _mm_mul_ps (_mm_sub_ps (level, threshold), inverseSpan);
+                    const __m128 curve = sinusoidLanes (u, curveOk);
+                    reduction = _mm_mul_ps (_mm_mul_ps (curve, oneMinusThreshold), ratio);
+                }
+            }
+            else
+                reduction = _mm_mul_ps (_mm_max_ps (_mm_sub_ps (level, threshold), zero), ratio);
+
+            target = _mm_andnot_ps (_mm_or_ps (below, underThreshold), reduction);
+            ok = _mm_or_ps (below, _mm_and_ps (logOk, _mm_or_ps (underThreshold, curveOk)));
+        }
+
+        _mm_storeu_ps (targets + i, target);
+        const int okBits = _mm_movemask_ps (ok);
+        for (int k = 0; k < 4; ++k)
+            redo[i + k] = (okBits & (1 << k)) != 0 ? 0 : 1;
+    }
+
+    for (; i < n; ++i)
+    {
+        const bool isBelow = levels[i] >= 0.0f && levels[i] < gc.thresholdLevel;
+        targets[i] = 0.0f;
+        redo[i] = isBelow ? 0 : 1;
+    }
 }
 
 OMBRIVOX_AVX2 void gainsAvx2 (const float* reductions, float* gains, int n) noexcept
@@ -244,6 +454,48 @@ OMBRIVOX_AVX2 void vectorExpAvx2 (const double* x, double* e, int n) noexcept
 }
 } // namespace
 #endif
+
+void gainReductionTargets (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& computer) noexcept
+{
+#if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (processorHasAvx2())
+    {
+        targetsAvx2 (levels, targets, redo, n, computer);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+    {
+        targets[i] = 0.0f;
+        redo[i] = 1;
+    }
+}
+
+void logLevels (const float* x, float* levels, int n) noexcept
+{
+#if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (vectorPathActive())
+    {
+        logLevelsAvx2 (x, levels, n);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        levels[i] = ktbLogLevel (x[i]);
+}
+
+void sinusoids (const float* x, float* curve, int n) noexcept
+{
+#if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (vectorPathActive())
+    {
+        sinusoidsAvx2 (x, curve, n);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        curve[i] = sinusoid (x[i]);
+}
 
 void vectorExp (const double* x, double* e, int n) noexcept
 {

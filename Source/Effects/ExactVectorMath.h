@@ -27,6 +27,29 @@ float saturation (float x, float tFactor, float drive, float shape, float scale)
 void gainsForReductions (const float* reductions, float* gains, int n) noexcept;
 void saturate (const float* x, float* y, int n, float tFactor, float drive, float shape, float scale) noexcept;
 
+// The compressor's static curve applied to detector levels, as
+// KTBCompression::getGainReduction (ktbLogLevel (level)) computes it: levels
+// from 0 up to (not including) thresholdLevel give 0 without a logarithm.
+struct GainComputer
+{
+    float thresholdLevel;
+    float threshold;
+    float ratio;
+    bool softKnee;
+};
+
+// Vectorised only: call while vectorPathActive(). Sets redo[i] to 1 where
+// the vectorised result could not be proved and the caller must compute the
+// target the straightforward way, 0 elsewhere.
+void gainReductionTargets (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& computer) noexcept;
+
+// For the tests: the log level and the soft knee's S-curve of every input,
+// through the same vectorised steps and checks as gainReductionTargets
+// (with the standard library where those do not hold, or without AVX2).
+void logLevels (const float* x, float* levels, int n) noexcept;
+void sinusoids (const float* x, float* curve, int n) noexcept;
+float sinusoid (float x) noexcept;
+
 // True when the vectorised chunks are in use (the processor has AVX2 and FMA,
 // and the tests have not switched them off).
 bool vectorPathActive() noexcept;

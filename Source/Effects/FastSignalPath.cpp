@@ -116,71 +116,126 @@ float FastSignalPath::thresholdLevelFor (int band, float threshold) noexcept
 }
 
 //==============================================================================
-void FastSignalPath::runCompressor (KTBCompression& comp, int band, const float* in, float* out, int n, BlockMeter& meter) noexcept
+void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numBands], const float* const (&in)[numBands], int n, BlockMeter& meter) noexcept
 {
-    const float pre = comp.pre, post = comp.post;
-    const float attackStep = comp.attackStep, releaseStep = comp.releaseStep;
-    const float inCoefficient = comp.inRMS.coefficient, inFloor = comp.inRMS.squareFloor;
-    const float outCoefficient = comp.outRMS.coefficient, outFloor = comp.outRMS.squareFloor;
-    const float thresholdLevel = thresholdLevelFor (band, comp.treshold);
-
-    // The detector, the gain computer and the attack/release limit: a serial
-    // chain from sample to sample.
-    float inLevel = comp.inRMS.rmsLevel, reduction = comp.reduction;
-    float highestIn = meter.highestInLevel[band];
-
-    for (int i = 0; i < n; ++i)
+    // The three bands' serial chains run in the same loops, so that the
+    // processor overlaps their latencies.
+    float pre[numBands], inCoefficient[numBands], inFloor[numBands], inLevel[numBands], highestIn[numBands];
+    for (int b = 0; b < numBands; ++b)
     {
-        const float xin = (pre * in[i]) * 2.0f;
-        const float inSquare = xin * xin;
-        inLevel = inLevel + inCoefficient * (((inFloor < inSquare) ? inSquare : inFloor) / inLevel - inLevel);
-
-        const float inKey = meteringKey (inLevel);
-        highestIn = (highestIn < inKey) ? inKey : highestIn;
-
-        const float target = (0.0f <= inLevel && inLevel < thresholdLevel) ? 0.0f : comp.getGainReduction (ktbLogLevel (inLevel));
-
-        const float rising = reduction + attackStep;
-        const float limitedUp = (target < rising) ? target : rising;
-        const float falling = reduction - releaseStep;
-        reduction = (falling < limitedUp) ? limitedUp : falling;
-
-        preGained[i] = xin;
-        reductions[i] = reduction;
+        const auto& c = *comps[b];
+        pre[b] = c.pre;
+        inCoefficient[b] = c.inRMS.coefficient;
+        inFloor[b] = c.inRMS.squareFloor;
+        inLevel[b] = c.inRMS.rmsLevel;
+        highestIn[b] = meter.highestInLevel[b];
     }
 
-    comp.inRMS.rmsLevel = inLevel;
-    comp.reduction = reduction;
-    meter.highestInLevel[band] = highestIn;
+    // The detectors.
+    for (int i = 0; i < n; ++i)
+        for (int b = 0; b < numBands; ++b)
+        {
+            const float xin = (pre[b] * in[b][i]) * 2.0f;
+            const float square = xin * xin;
+            inLevel[b] = inLevel[b] + inCoefficient[b] * (((inFloor[b] < square) ? square : inFloor[b]) / inLevel[b] - inLevel[b]);
+            preGained[b][i] = xin;
+            levels[b][i] = inLevel[b];
+            const float key = meteringKey (inLevel[b]);
+            highestIn[b] = (highestIn[b] < key) ? key : highestIn[b];
+        }
+
+    // The gain computer's targets: no logarithm below the threshold level.
+    const bool vectorised = exactmath::vectorPathActive();
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& c = *comps[b];
+        c.inRMS.rmsLevel = inLevel[b];
+        meter.highestInLevel[b] = highestIn[b];
+
+        const float thresholdLevel = thresholdLevelFor (b, c.treshold);
+        const float* x = levels[b];
+        float* target = targets[b];
+
+        if (vectorised)
+        {
+            const exactmath::GainComputer computer { thresholdLevel, c.treshold, c.ratio, c.softKnee };
+            exactmath::gainReductionTargets (x, target, redo, n, computer);
+            for (int i = 0; i < n; ++i)
+                if (redo[i] != 0)
+                    target[i] = c.getGainReduction (ktbLogLevel (x[i]));
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                target[i] = (0.0f <= x[i] && x[i] < thresholdLevel) ? 0.0f : c.getGainReduction (ktbLogLevel (x[i]));
+        }
+    }
+
+    // The attack/release limit.
+    float reduction[numBands], attackStep[numBands], releaseStep[numBands];
+    for (int b = 0; b < numBands; ++b)
+    {
+        reduction[b] = comps[b]->reduction;
+        attackStep[b] = comps[b]->attackStep;
+        releaseStep[b] = comps[b]->releaseStep;
+    }
+
+    for (int i = 0; i < n; ++i)
+        for (int b = 0; b < numBands; ++b)
+        {
+            const float target = targets[b][i];
+            const float rising = reduction[b] + attackStep[b];
+            const float limitedUp = (target < rising) ? target : rising;
+            const float falling = reduction[b] - releaseStep[b];
+            reduction[b] = (falling < limitedUp) ? limitedUp : falling;
+            reductions[b][i] = reduction[b];
+        }
 
     // The powers of ten, all at once.
-    exactmath::gainsForReductions (reductions, gains, n);
-
-    // Gain, post gain and the output meter.
-    float outLevel = comp.outRMS.rmsLevel;
-    float highestOut = meter.highestOutLevel[band], lowestGain = meter.lowestGain[band];
-
-    for (int i = 0; i < n; ++i)
+    for (int b = 0; b < numBands; ++b)
     {
-        const float gain = gains[i];
-        const float gainKey = meteringKey (gain);
-        lowestGain = (gainKey < lowestGain) ? gainKey : lowestGain;
-
-        const float o = ((gain * preGained[i]) * post) * 2.0f;
-        const float outSquare = o * o;
-        outLevel = outLevel + outCoefficient * (((outFloor < outSquare) ? outSquare : outFloor) / outLevel - outLevel);
-
-        const float outKey = meteringKey (outLevel);
-        highestOut = (highestOut < outKey) ? outKey : highestOut;
-
-        out[i] = o;
+        comps[b]->reduction = reduction[b];
+        exactmath::gainsForReductions (reductions[b], gains[b], n);
     }
 
-    if (n > 0)
-        comp.gain = gains[n - 1];
-    comp.outRMS.rmsLevel = outLevel;
-    meter.highestOutLevel[band] = highestOut;
-    meter.lowestGain[band] = lowestGain;
+    // Gain, post gain and the output meters.
+    float post[numBands], outCoefficient[numBands], outFloor[numBands], outLevel[numBands], highestOut[numBands], lowestGain[numBands];
+    for (int b = 0; b < numBands; ++b)
+    {
+        const auto& c = *comps[b];
+        post[b] = c.post;
+        outCoefficient[b] = c.outRMS.coefficient;
+        outFloor[b] = c.outRMS.squareFloor;
+        outLevel[b] = c.outRMS.rmsLevel;
+        highestOut[b] = meter.highestOutLevel[b];
+        lowestGain[b] = meter.lowestGain[b];
+    }
+
+    for (int i = 0; i < n; ++i)
+        for (int b = 0; b < numBands; ++b)
+        {
+            const float gain = gains[b][i];
+            const float gainKey = meteringKey (gain);
+            lowestGain[b] = (gainKey < lowestGain[b]) ? gainKey : lowestGain[b];
+
+            const float o = ((gain * preGained[b][i]) * post[b]) * 2.0f;
+            const float square = o * o;
+            outLevel[b] = outLevel[b] + outCoefficient[b] * (((outFloor[b] < square) ? square : outFloor[b]) / outLevel[b] - outLevel[b]);
+            const float key = meteringKey (outLevel[b]);
+            highestOut[b] = (highestOut[b] < key) ? key : highestOut[b];
+
+            bandOut[b][i] = o;
+        }
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& c = *comps[b];
+        if (n > 0)
+            c.gain = gains[b][n - 1];
+        c.outRMS.rmsLevel = outLevel[b];
+        meter.highestOutLevel[b] = highestOut[b];
+        meter.lowestGain[b] = lowestGain[b];
+    }
 }
 
 void FastSignalPath::processChannel (float* io, int numSamples,
@@ -219,16 +274,12 @@ void FastSignalPath::processChannel (float* io, int numSamples,
         }
 
         // A band that is not heard still runs, on zeros.
-        const float* bandIn[numBands] = { low, mid, high };
         for (int b = 0; b < numBands; ++b)
-        {
             if (! settings.heard[b])
-            {
-                float* zeros = b == 0 ? low : (b == 1 ? mid : high);
-                std::memset (zeros, 0, sizeof (float) * static_cast<size_t> (n));
-            }
-            runCompressor (*compressors[b], b, bandIn[b], bandOut[b], n, meter);
-        }
+                std::memset (b == 0 ? low : (b == 1 ? mid : high), 0, sizeof (float) * static_cast<size_t> (n));
+
+        const float* const bandIn[numBands] = { low, mid, high };
+        runCompressors (compressors, bandIn, n, meter);
 
         for (int b = 0; b < numBands; ++b)
             exactmath::saturate (bandOut[b], bandOut[b], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);

@@ -78,7 +78,7 @@ public:
     static constexpr int chunkSize = 256;
 
 private:
-    void runCompressor (KTBCompression& comp, int band, const float* in, float* out, int n, BlockMeter& meter) noexcept;
+    void runCompressors (KTBCompression* const (&compressors)[numBands], const float* const (&in)[numBands], int n, BlockMeter& meter) noexcept;
     float thresholdLevelFor (int band, float threshold) noexcept;
 
     // Per band: the threshold the cached level was searched for (as bits, so
@@ -88,5 +88,7 @@ private:
 
     float low[chunkSize], mid[chunkSize], high[chunkSize];
     float bandOut[numBands][chunkSize];
-    float preGained[chunkSize], reductions[chunkSize], gains[chunkSize];
+    float preGained[numBands][chunkSize], levels[numBands][chunkSize], targets[numBands][chunkSize];
+    float reductions[numBands][chunkSize], gains[numBands][chunkSize];
+    unsigned char redo[chunkSize];
 };

@@ -3,8 +3,9 @@
 // - the log-level mapping never decreases from 0 to infinity (the block
 //   metering and the threshold shortcut need this);
 // - the threshold level search finds the exact boundary;
-// - the vectorised gain and saturation base give the standard library's float
-//   for every input, and the vectorised exponential stays within half the
+// - the vectorised gain, saturation base, log level and soft-knee curve give
+//   the straightforward float for every input (the gain computer's vector
+//   path uses the same log-level and curve steps and checks), and the vectorised exponential stays within half the
 //   interval the bump's check assumes, for every input the bump can give it.
 // The loops are spread over all cores. Sanitizer builds check every 61st
 // float only, since they run the same code many times slower.
@@ -172,6 +173,37 @@ TEST_F (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
             const double exact = std::exp (arg[k]);
             bad += std::fabs (e[k] - exact) <= exact * (1.0 / 2199023255552.0) ? 0 : 1;
         }
+        return bad;
+    });
+    EXPECT_EQ (failures, 0);
+}
+
+TEST_F (VectorPathProof, LogLevelMatchesTheStandardLibraryForEveryInput)
+{
+    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
+        float x[4096] {}, y[4096] {};
+        for (int k = 0; k < count; ++k)
+            x[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
+        exactmath::logLevels (x, y, count);
+        long bad = 0;
+        for (int k = 0; k < count; ++k)
+            bad += toBits (y[k]) != toBits (ktbLogLevel (x[k])) ? 1 : 0;
+        return bad;
+    });
+    EXPECT_EQ (failures, 0);
+}
+
+TEST_F (VectorPathProof, SoftKneeCurveMatchesTheCompressorsForEveryInput)
+{
+    const KTBCompression compressor;
+    const long failures = forAllPatterns (0, 0x100000000ull, [&compressor] (std::uint64_t first, int count) {
+        float x[4096] {}, y[4096] {};
+        for (int k = 0; k < count; ++k)
+            x[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
+        exactmath::sinusoids (x, y, count);
+        long bad = 0;
+        for (int k = 0; k < count; ++k)
+            bad += toBits (y[k]) != toBits (compressor.sinusoid (x[k])) ? 1 : 0;
         return bad;
     });
     EXPECT_EQ (failures, 0);
