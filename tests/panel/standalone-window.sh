@@ -2,7 +2,8 @@
 # Starts the Standalone application and checks that its window comes up on
 # the X display at least as large as the editor, with the application still
 # running a moment later. Without a display it runs itself under xvfb-run.
-# Needs xwininfo (x11-utils), and xvfb-run (xvfb, xauth) when DISPLAY is unset.
+# Needs xwininfo and xprop (x11-utils), and xvfb-run (xvfb, xauth) when
+# DISPLAY is unset.
 # Usage: standalone-window.sh PATH_TO_STANDALONE
 set -eu
 
@@ -12,7 +13,9 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
-command -v xwininfo > /dev/null || { echo "xwininfo (package x11-utils) is needed" >&2; exit 1; }
+for tool in xwininfo xprop; do
+    command -v "$tool" > /dev/null || { echo "$tool (package x11-utils) is needed" >&2; exit 1; }
+done
 
 # A home of its own, so the application's saved settings neither come from
 # nor go to the user's.
@@ -22,9 +25,20 @@ trap 'rm -rf "$home"' EXIT
 HOME=$home "$app" > "$home/log" 2>&1 &
 pid=$!
 
+# The display may be shared with other tests that open plug-in windows of
+# the same name, so the window must belong to this process.
+find_window() {
+    xwininfo -root -tree | grep '"Ombrivox"' | while read -r id rest; do
+        if xprop -id "$id" _NET_WM_PID 2> /dev/null | grep -q "= $pid\$"; then
+            echo "$id $rest"
+            break
+        fi
+    done
+}
+
 window=""
 for _ in $(seq 1 100); do
-    window=$(xwininfo -root -tree | grep '"Ombrivox"' | head -n 1 || true)
+    window=$(find_window)
     [ -n "$window" ] && break
     kill -0 "$pid" 2> /dev/null || break
     sleep 0.1
