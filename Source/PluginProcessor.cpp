@@ -28,7 +28,10 @@ constexpr juce::uint32 stateMagic = 0x21324356;
 //   nests a few thousand elements would overflow a host thread's stack. A
 //   saved state holds a single element, so a text with more tag openings than
 //   this is taken as damaged. Every level of nesting needs a '<' of its own,
-//   so the count bounds the depth.
+//   so the count bounds the depth;
+// - a processing instruction ("<?...?>") inside an element followed by text
+//   sends it round in an endless loop. Only the XML declaration at the start,
+//   which older versions of the state carried, is taken.
 constexpr int maxStateTagOpenings = 256;
 
 // Looks at the text that getXmlFromBinary would parse: the bytes after the
@@ -50,9 +53,22 @@ bool isSafeToParse (const void* data, int sizeInBytes)
         return false;
 
     int openings = 0;
+    bool beforeFirstElement = true;
+
     for (int i = 0; i < available && text[i] != 0; ++i)
-        if (text[i] == '<' && ++openings > maxStateTagOpenings)
+    {
+        if (text[i] != '<')
+            continue;
+
+        if (++openings > maxStateTagOpenings)
             return false;
+
+        const bool instruction = i + 1 < available && text[i + 1] == '?';
+        if (instruction && ! beforeFirstElement)
+            return false;
+
+        beforeFirstElement = beforeFirstElement && instruction;
+    }
 
     return true;
 }

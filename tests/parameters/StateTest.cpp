@@ -295,6 +295,9 @@ TEST (SavedState, DamagedBlocksChangeNothing)
                                           'S', 'E', 'T', 'T', 'I', 'N', 'G', 'S', ' ', 'D', 'r', 'i', 'v', 'e', '=', '"',
                                           '0', '.', '5', ';', '\'', 0xFF, 0x7F, 0x00, 0x00, 0xFE, '"', '/', '>', 0xF0, 0, 0 };
     damaged.push_back ({ "lead byte at the end", juce::MemoryBlock (leadByteAtEnd, sizeof (leadByteAtEnd)) });
+    // JUCE's reader would loop for ever on these.
+    damaged.push_back ({ "instruction inside the element", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\"><?x?>0</KTBOMBRSETTINGS>") });
+    damaged.push_back ({ "instruction after the element's start", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\"><a/><?x?>0</KTBOMBRSETTINGS>") });
     damaged.push_back ({ "invalid UTF-8 in a value", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\xC3\" Level=\"0.1\"/>") });
 
     for (const auto& [what, block] : damaged)
