@@ -52,7 +52,9 @@ gtest_discover_tests(ombrivox-hosting-tests DISCOVERY_TIMEOUT 120 PROPERTIES TIM
 
 # The LV2 bundle in Debian's console jalv, on a JACK server with the dummy
 # driver: it must process, and follow a state that jalv restores. Skipped
-# (77) where jalv or JACK is not installed.
+# (77) where jalv or JACK is not installed. A sanitized plug-in cannot load
+# into the uninstrumented jalv, so sanitizer builds leave this out.
+if(NOT OMBRIVOX_SANITIZE)
 add_executable(ombrivox-recording-check ${CMAKE_CURRENT_SOURCE_DIR}/hosting/RecordingCheck.cpp)
 target_link_libraries(ombrivox-recording-check PRIVATE ombrivox_core)
 add_test(NAME HostedInJalv.ProcessesAndRestoresState
@@ -64,3 +66,15 @@ add_test(NAME HostedInJalv.ProcessesAndRestoresState
         "${CMAKE_CURRENT_BINARY_DIR}/jalv-check")
 set_tests_properties(HostedInJalv.ProcessesAndRestoresState PROPERTIES
     LABELS hosting TIMEOUT 120 SKIP_RETURN_CODE 77)
+
+# JUCE's VST2 host and the plug-in exchange speaker arrangements sized for
+# 8 speakers; under valgrind nothing may read or write past them.
+find_program(OMBRIVOX_VALGRIND valgrind)
+if(OMBRIVOX_VALGRIND)
+    add_test(NAME HostedUnderValgrind.Vst2SpeakerArrangements
+        COMMAND ${OMBRIVOX_VALGRIND} --error-exitcode=1 --errors-for-leak-kinds=none --quiet
+            $<TARGET_FILE:ombrivox-hosting-tests>
+            --gtest_filter=Vst2Effect.AcceptsOnly*:Vst2Effect.MonoProcessesOneChannel:Formats/HostedAudio.*/VST2)
+    set_tests_properties(HostedUnderValgrind.Vst2SpeakerArrangements PROPERTIES LABELS hosting TIMEOUT 900)
+endif()
+endif()
