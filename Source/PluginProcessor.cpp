@@ -294,15 +294,25 @@ void OmbrivoxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const int numSamples = buffer.getNumSamples();
     FastSignalPath::BlockMeter meter;
 
-    for (int ch = 0; ch < channels; ++ch)
+    // Channels run in pairs, side by side.
+    for (int first = 0; first < channels; first += FastSignalPath::maxChannels)
     {
-        KTBCompression* const bandCompressors[numBands] = { compressors.getUnchecked (ch),
-                                                            compressors.getUnchecked (numChannels + ch),
-                                                            compressors.getUnchecked (2 * numChannels + ch) };
+        FastSignalPath::Channel group[FastSignalPath::maxChannels];
+        const int count = juce::jmin (FastSignalPath::maxChannels, channels - first);
 
-        fastPath.processChannel (buffer.getWritePointer (ch), numSamples,
-                                 *crossoverFilters.getUnchecked (ch), *crossoverFilters.getUnchecked (numChannels + ch),
-                                 bandCompressors, *finalEqs.getUnchecked (ch), settings, meter);
+        for (int k = 0; k < count; ++k)
+        {
+            const int ch = first + k;
+            auto& c = group[k];
+            c.samples = buffer.getWritePointer (ch);
+            c.lowPass = crossoverFilters.getUnchecked (ch);
+            c.highPass = crossoverFilters.getUnchecked (numChannels + ch);
+            for (int b = 0; b < numBands; ++b)
+                c.compressors[b] = compressors.getUnchecked (b * numChannels + ch);
+            c.equaliser = finalEqs.getUnchecked (ch);
+        }
+
+        fastPath.processChannels (group, count, numSamples, settings, meter);
     }
 
     DisplayData record;

@@ -23,41 +23,68 @@ std::uint32_t toBits (float f) noexcept
     return u;
 }
 
-// The tape equaliser's six sections side by side: each sees the same input and
-// the deviations are summed in list order.
-void runSixSections (KTBEqualizer& eq, float* s, int n) noexcept
+// The smallest float not below -1e-8 and the largest not above 1e-8 (as
+// doubles): a float compares with them as its widened value compares with the
+// double bounds.
+float smallestFloatNotBelow (double bound) noexcept
 {
-    KTBBiquad f0 = eq.getFilter (0), f1 = eq.getFilter (1), f2 = eq.getFilter (2),
-              f3 = eq.getFilter (3), f4 = eq.getFilter (4), f5 = eq.getFilter (5);
+    auto f = static_cast<float> (bound);
+    while (static_cast<double> (f) < bound)
+        f = std::nextafter (f, __builtin_huge_valf());
+    while (static_cast<double> (std::nextafter (f, -__builtin_huge_valf())) >= bound)
+        f = std::nextafter (f, -__builtin_huge_valf());
+    return f;
+}
 
-    for (int i = 0; i < n; ++i)
+float largestFloatNotAbove (double bound) noexcept
+{
+    return -smallestFloatNotBelow (-bound);
+}
+
+// Four float lanes, one SSE register on every x86-64; every lane rounds as
+// the scalar operation would.
+typedef float Lanes __attribute__ ((vector_size (16)));
+typedef int LaneMask __attribute__ ((vector_size (16)));
+
+// Up to four second-order sections, one per lane, each with its own input.
+struct SectionLanes
+{
+    Lanes b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, x1 {}, x2 {}, y1 {}, y2 {};
+
+    void load (int lane, const KTBBiquad& s) noexcept
     {
-        const float x = s[i];
-        const float y0 = f0.processSingleSampleRaw (x);
-        const float y1 = f1.processSingleSampleRaw (x);
-        const float y2 = f2.processSingleSampleRaw (x);
-        const float y3 = f3.processSingleSampleRaw (x);
-        const float y4 = f4.processSingleSampleRaw (x);
-        const float y5 = f5.processSingleSampleRaw (x);
-
-        float result = x;
-        result = (y0 - x) + result;
-        result = (y1 - x) + result;
-        result = (y2 - x) + result;
-        result = (y3 - x) + result;
-        result = (y4 - x) + result;
-        result = (y5 - x) + result;
-        s[i] = result;
+        b0[lane] = s.b0; b1[lane] = s.b1; b2[lane] = s.b2; a1[lane] = s.a1; a2[lane] = s.a2;
+        x1[lane] = s.x1; x2[lane] = s.x2; y1[lane] = s.y1; y2[lane] = s.y2;
     }
 
-    eq.getFilter (0) = f0;
-    eq.getFilter (1) = f1;
-    eq.getFilter (2) = f2;
-    eq.getFilter (3) = f3;
-    eq.getFilter (4) = f4;
-    eq.getFilter (5) = f5;
+    void store (int lane, KTBBiquad& s) const noexcept
+    {
+        s.x1 = x1[lane]; s.x2 = x2[lane]; s.y1 = y1[lane]; s.y2 = y2[lane];
+    }
+
+    // The sections' step, the terms summed left to right, with the snap to
+    // zero compared in float.
+    inline __attribute__ ((always_inline)) Lanes step (Lanes x, Lanes below, Lanes above) noexcept
+    {
+        Lanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        const LaneMask keep = (y < below) | (y > above);
+        y = reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (y) & keep);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+inline __attribute__ ((always_inline)) Lanes splat (float v) noexcept
+{
+    return Lanes {} + v;
 }
 } // namespace
+
+const float FastSignalPath::flushBelow = smallestFloatNotBelow (-1.0e-8);
+const float FastSignalPath::flushAbove = largestFloatNotAbove (1.0e-8);
 
 //==============================================================================
 FastSignalPath::BlockMeter::BlockMeter() noexcept
@@ -116,45 +143,47 @@ float FastSignalPath::thresholdLevelFor (int band, float threshold) noexcept
 }
 
 //==============================================================================
-void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numBands], const float* const (&in)[numBands], int n, BlockMeter& meter) noexcept
+template <int numLanes>
+void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], int n, BlockMeter& meter) noexcept
 {
-    // The three bands' serial chains run in the same loops, so that the
-    // processor overlaps their latencies.
-    float pre[numBands], inCoefficient[numBands], inFloor[numBands], inLevel[numBands], highestIn[numBands];
-    for (int b = 0; b < numBands; ++b)
+    // Each lane's serial chains run in the same loops as the other lanes', so
+    // that the processor overlaps their latencies.
+    float pre[numLanes], inCoefficient[numLanes], inFloor[numLanes], inLevel[numLanes], highestIn[numLanes];
+    for (int l = 0; l < numLanes; ++l)
     {
-        const auto& c = *comps[b];
-        pre[b] = c.pre;
-        inCoefficient[b] = c.inRMS.coefficient;
-        inFloor[b] = c.inRMS.squareFloor;
-        inLevel[b] = c.inRMS.rmsLevel;
-        highestIn[b] = meter.highestInLevel[b];
+        const auto& c = *comps[l];
+        pre[l] = c.pre;
+        inCoefficient[l] = c.inRMS.coefficient;
+        inFloor[l] = c.inRMS.squareFloor;
+        inLevel[l] = c.inRMS.rmsLevel;
+        highestIn[l] = 0.0f;
     }
 
     // The detectors.
     for (int i = 0; i < n; ++i)
-        for (int b = 0; b < numBands; ++b)
+        for (int l = 0; l < numLanes; ++l)
         {
-            const float xin = (pre[b] * in[b][i]) * 2.0f;
+            const float xin = (pre[l] * bandIn[l][i]) * 2.0f;
             const float square = xin * xin;
-            inLevel[b] = inLevel[b] + inCoefficient[b] * (((inFloor[b] < square) ? square : inFloor[b]) / inLevel[b] - inLevel[b]);
-            preGained[b][i] = xin;
-            levels[b][i] = inLevel[b];
-            const float key = meteringKey (inLevel[b]);
-            highestIn[b] = (highestIn[b] < key) ? key : highestIn[b];
+            inLevel[l] = inLevel[l] + inCoefficient[l] * (((inFloor[l] < square) ? square : inFloor[l]) / inLevel[l] - inLevel[l]);
+            preGained[l][i] = xin;
+            levels[l][i] = inLevel[l];
+            const float key = meteringKey (inLevel[l]);
+            highestIn[l] = (highestIn[l] < key) ? key : highestIn[l];
         }
 
     // The gain computer's targets: no logarithm below the threshold level.
     const bool vectorised = exactmath::vectorPathActive();
-    for (int b = 0; b < numBands; ++b)
+    for (int l = 0; l < numLanes; ++l)
     {
-        auto& c = *comps[b];
-        c.inRMS.rmsLevel = inLevel[b];
-        meter.highestInLevel[b] = highestIn[b];
+        auto& c = *comps[l];
+        const int band = l % numBands;
+        c.inRMS.rmsLevel = inLevel[l];
+        meter.highestInLevel[band] = (meter.highestInLevel[band] < highestIn[l]) ? highestIn[l] : meter.highestInLevel[band];
 
-        const float thresholdLevel = thresholdLevelFor (b, c.treshold);
-        const float* x = levels[b];
-        float* target = targets[b];
+        const float thresholdLevel = thresholdLevelFor (band, c.treshold);
+        const float* x = levels[l];
+        float* target = targets[l];
 
         if (vectorised)
         {
@@ -172,131 +201,216 @@ void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numBands], c
     }
 
     // The attack/release limit.
-    float reduction[numBands], attackStep[numBands], releaseStep[numBands];
-    for (int b = 0; b < numBands; ++b)
+    float reduction[numLanes], attackStep[numLanes], releaseStep[numLanes];
+    for (int l = 0; l < numLanes; ++l)
     {
-        reduction[b] = comps[b]->reduction;
-        attackStep[b] = comps[b]->attackStep;
-        releaseStep[b] = comps[b]->releaseStep;
+        reduction[l] = comps[l]->reduction;
+        attackStep[l] = comps[l]->attackStep;
+        releaseStep[l] = comps[l]->releaseStep;
     }
 
     for (int i = 0; i < n; ++i)
-        for (int b = 0; b < numBands; ++b)
+        for (int l = 0; l < numLanes; ++l)
         {
-            const float target = targets[b][i];
-            const float rising = reduction[b] + attackStep[b];
+            const float target = targets[l][i];
+            const float rising = reduction[l] + attackStep[l];
             const float limitedUp = (target < rising) ? target : rising;
-            const float falling = reduction[b] - releaseStep[b];
-            reduction[b] = (falling < limitedUp) ? limitedUp : falling;
-            reductions[b][i] = reduction[b];
+            const float falling = reduction[l] - releaseStep[l];
+            reduction[l] = (falling < limitedUp) ? limitedUp : falling;
+            reductions[l][i] = reduction[l];
         }
 
     // The powers of ten, all at once.
-    for (int b = 0; b < numBands; ++b)
+    for (int l = 0; l < numLanes; ++l)
     {
-        comps[b]->reduction = reduction[b];
-        exactmath::gainsForReductions (reductions[b], gains[b], n);
+        comps[l]->reduction = reduction[l];
+        exactmath::gainsForReductions (reductions[l], gains[l], n);
     }
 
     // Gain, post gain and the output meters.
-    float post[numBands], outCoefficient[numBands], outFloor[numBands], outLevel[numBands], highestOut[numBands], lowestGain[numBands];
-    for (int b = 0; b < numBands; ++b)
+    float post[numLanes], outCoefficient[numLanes], outFloor[numLanes], outLevel[numLanes], highestOut[numLanes], lowestGain[numLanes];
+    for (int l = 0; l < numLanes; ++l)
     {
-        const auto& c = *comps[b];
-        post[b] = c.post;
-        outCoefficient[b] = c.outRMS.coefficient;
-        outFloor[b] = c.outRMS.squareFloor;
-        outLevel[b] = c.outRMS.rmsLevel;
-        highestOut[b] = meter.highestOutLevel[b];
-        lowestGain[b] = meter.lowestGain[b];
+        const auto& c = *comps[l];
+        post[l] = c.post;
+        outCoefficient[l] = c.outRMS.coefficient;
+        outFloor[l] = c.outRMS.squareFloor;
+        outLevel[l] = c.outRMS.rmsLevel;
+        highestOut[l] = 0.0f;
+        lowestGain[l] = __builtin_huge_valf();
     }
 
     for (int i = 0; i < n; ++i)
-        for (int b = 0; b < numBands; ++b)
+        for (int l = 0; l < numLanes; ++l)
         {
-            const float gain = gains[b][i];
+            const float gain = gains[l][i];
             const float gainKey = meteringKey (gain);
-            lowestGain[b] = (gainKey < lowestGain[b]) ? gainKey : lowestGain[b];
+            lowestGain[l] = (gainKey < lowestGain[l]) ? gainKey : lowestGain[l];
 
-            const float o = ((gain * preGained[b][i]) * post[b]) * 2.0f;
+            const float o = ((gain * preGained[l][i]) * post[l]) * 2.0f;
             const float square = o * o;
-            outLevel[b] = outLevel[b] + outCoefficient[b] * (((outFloor[b] < square) ? square : outFloor[b]) / outLevel[b] - outLevel[b]);
-            const float key = meteringKey (outLevel[b]);
-            highestOut[b] = (highestOut[b] < key) ? key : highestOut[b];
+            outLevel[l] = outLevel[l] + outCoefficient[l] * (((outFloor[l] < square) ? square : outFloor[l]) / outLevel[l] - outLevel[l]);
+            const float key = meteringKey (outLevel[l]);
+            highestOut[l] = (highestOut[l] < key) ? key : highestOut[l];
 
-            bandOut[b][i] = o;
+            bandOut[l][i] = o;
         }
 
-    for (int b = 0; b < numBands; ++b)
+    for (int l = 0; l < numLanes; ++l)
     {
-        auto& c = *comps[b];
+        auto& c = *comps[l];
+        const int band = l % numBands;
         if (n > 0)
-            c.gain = gains[b][n - 1];
-        c.outRMS.rmsLevel = outLevel[b];
-        meter.highestOutLevel[b] = highestOut[b];
-        meter.lowestGain[b] = lowestGain[b];
+            c.gain = gains[l][n - 1];
+        c.outRMS.rmsLevel = outLevel[l];
+        meter.highestOutLevel[band] = (meter.highestOutLevel[band] < highestOut[l]) ? highestOut[l] : meter.highestOutLevel[band];
+        meter.lowestGain[band] = (lowestGain[l] < meter.lowestGain[band]) ? lowestGain[l] : meter.lowestGain[band];
     }
 }
 
-void FastSignalPath::processChannel (float* io, int numSamples,
-                                     KTBBiquad& lowPass, KTBBiquad& highPass,
-                                     KTBCompression* const (&compressors)[numBands],
-                                     KTBEqualizer& equaliser,
-                                     const BlockSettings& settings, BlockMeter& meter) noexcept
+template <int numChannels>
+void FastSignalPath::processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept
 {
-    if (numSamples <= 0)
-        return;
-    meter.any = true;
+    constexpr int numLanes = numBands * numChannels;
+
+    KTBCompression* comps[numLanes];
+    for (int l = 0; l < numLanes; ++l)
+        comps[l] = channels[l / numBands].compressors[l % numBands];
 
     float tFactor[numBands];
     for (int b = 0; b < numBands; ++b)
         tFactor[b] = (settings.bandDrive[b] + 0.01f) * -10.0f;
-    const bool sixSections = equaliser.getNumFilters() == 6;
+
+    // The tape list runs in lanes when it is the usual six sections.
+    bool tapeInLanes = settings.tape;
+    for (int ch = 0; ch < numChannels; ++ch)
+        tapeInLanes = tapeInLanes && channels[ch].equaliser->getNumFilters() == 6;
+
+    const Lanes below = splat (flushBelow), above = splat (flushAbove);
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int n = juce::jmin (chunkSize, numSamples - start);
-        float* x = io + start;
 
+        // The crossover: lanes 2 ch and 2 ch + 1 are channel ch's low- and
+        // high-pass sections.
         {
-            KTBBiquad lp = lowPass, hp = highPass;
+            SectionLanes crossover;
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                crossover.load (2 * ch, *channels[ch].lowPass);
+                crossover.load (2 * ch + 1, *channels[ch].highPass);
+            }
+
             for (int i = 0; i < n; ++i)
             {
-                const float v = x[i];
-                const float l = lp.processSingleSampleRaw (v);
-                const float h = hp.processSingleSampleRaw (v);
-                low[i] = l;
-                high[i] = h;
-                mid[i] = (v - l) - h;
+                Lanes x {};
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    const float v = channels[ch].samples[start + i];
+                    x[2 * ch] = v;
+                    x[2 * ch + 1] = v;
+                }
+
+                const Lanes y = crossover.step (x, below, above);
+
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    const float l = y[2 * ch], h = y[2 * ch + 1];
+                    bandIn[3 * ch][i] = l;
+                    bandIn[3 * ch + 1][i] = (x[2 * ch] - l) - h;
+                    bandIn[3 * ch + 2][i] = h;
+                }
             }
-            lowPass = lp;
-            highPass = hp;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                crossover.store (2 * ch, *channels[ch].lowPass);
+                crossover.store (2 * ch + 1, *channels[ch].highPass);
+            }
         }
 
         // A band that is not heard still runs, on zeros.
-        for (int b = 0; b < numBands; ++b)
-            if (! settings.heard[b])
-                std::memset (b == 0 ? low : (b == 1 ? mid : high), 0, sizeof (float) * static_cast<size_t> (n));
+        for (int l = 0; l < numLanes; ++l)
+            if (! settings.heard[l % numBands])
+                std::memset (bandIn[l], 0, sizeof (float) * static_cast<size_t> (n));
 
-        const float* const bandIn[numBands] = { low, mid, high };
-        runCompressors (compressors, bandIn, n, meter);
+        runCompressors<numLanes> (comps, n, meter);
 
-        for (int b = 0; b < numBands; ++b)
-            exactmath::saturate (bandOut[b], bandOut[b], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);
-
-        for (int i = 0; i < n; ++i)
-            x[i] = (bandOut[0][i] + bandOut[1][i]) + bandOut[2][i];
-
-        if (settings.tape)
+        for (int l = 0; l < numLanes; ++l)
         {
-            if (sixSections)
-                runSixSections (equaliser, x, n);
-            else
-                for (int i = 0; i < n; ++i)
-                    x[i] = equaliser.Run (x[i]);
+            const int b = l % numBands;
+            exactmath::saturate (bandOut[l], bandOut[l], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);
         }
 
-        for (int i = 0; i < n; ++i)
-            x[i] = (settings.level * x[i]) * 2.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float* x = channels[ch].samples + start;
+            for (int i = 0; i < n; ++i)
+                x[i] = (bandOut[3 * ch][i] + bandOut[3 * ch + 1][i]) + bandOut[3 * ch + 2][i];
+        }
+
+        if (tapeInLanes)
+        {
+            // Six sections per channel, in lanes 0-3 of one set and 0-1 of a
+            // second (its lanes 2 and 3 stay zero); both channels in the same
+            // loop.
+            SectionLanes tapeLow[numChannels], tapeHigh[numChannels];
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int k = 0; k < 6; ++k)
+                    (k < 4 ? tapeLow[ch] : tapeHigh[ch]).load (k & 3, channels[ch].equaliser->getFilter (k));
+
+            for (int i = 0; i < n; ++i)
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    float& s = channels[ch].samples[start + i];
+                    const float x = s;
+                    const Lanes xs = splat (x);
+                    const Lanes y0 = tapeLow[ch].step (xs, below, above);
+                    const Lanes y1 = tapeHigh[ch].step (xs, below, above);
+
+                    float result = x;
+                    result = (y0[0] - x) + result;
+                    result = (y0[1] - x) + result;
+                    result = (y0[2] - x) + result;
+                    result = (y0[3] - x) + result;
+                    result = (y1[0] - x) + result;
+                    result = (y1[1] - x) + result;
+                    s = result;
+                }
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int k = 0; k < 6; ++k)
+                    (k < 4 ? tapeLow[ch] : tapeHigh[ch]).store (k & 3, channels[ch].equaliser->getFilter (k));
+        }
+        else if (settings.tape)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                float* x = channels[ch].samples + start;
+                for (int i = 0; i < n; ++i)
+                    x[i] = channels[ch].equaliser->Run (x[i]);
+            }
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float* x = channels[ch].samples + start;
+            for (int i = 0; i < n; ++i)
+                x[i] = (settings.level * x[i]) * 2.0f;
+        }
     }
+}
+
+void FastSignalPath::processChannels (const Channel* channels, int numChannels, int numSamples,
+                                      const BlockSettings& settings, BlockMeter& meter) noexcept
+{
+    if (numSamples <= 0 || numChannels <= 0)
+        return;
+    meter.any = true;
+
+    if (numChannels == 2)
+        processGroup<2> (channels, numSamples, settings, meter);
+    else
+        processGroup<1> (channels, numSamples, settings, meter);
 }

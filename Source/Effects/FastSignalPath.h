@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// The processor's per-channel signal path, computed over chunks of samples
-// with the same floats as running every object sample by sample, only faster:
+// The processor's signal path, computed over chunks of samples with the same
+// floats as running every object sample by sample, only faster:
 //
 // - the metering keeps, per compressor, the largest detector levels and the
 //   smallest gain of the block and maps them to log levels once at the end
@@ -17,19 +17,23 @@
 // - while a detector's level is below the level at which the log level reaches
 //   the threshold (found once per threshold), the gain computer's target is 0
 //   without a logarithm;
-// - the powers of ten of the gains and the exponentials of the saturation run
-//   over whole chunks (see ExactVectorMath.h): vectorised where the processor
-//   has AVX2, otherwise reusing the result of a repeated input;
-// - both crossover sections, and all six tape sections, run side by side in
-//   registers instead of one object after another.
+// - the gain computer, the powers of ten of the gains and the exponentials of
+//   the saturation run over whole chunks (see ExactVectorMath.h): vectorised
+//   where the processor has AVX2, otherwise reusing the result of a repeated
+//   input;
+// - the serial parts (filter sections, detectors, attack/release) of both
+//   channels and all bands run side by side in the same loops, the filter
+//   sections in vector lanes, so that their latencies overlap.
 //
-// The objects (compressors, sections, equaliser) stay the owners of the
-// signal state: it is read at the start of each channel's run and written
-// back at its end.
+// The objects (compressors, sections, equalisers) stay the owners of the
+// signal state: it is read at the start of each chunk and written back at its
+// end.
 class FastSignalPath
 {
 public:
     static constexpr int numBands = 3;
+    static constexpr int maxChannels = 2; // channels run in groups of this many
+    static constexpr int chunkSize = 256;
 
     // Settings that hold for a whole block.
     struct BlockSettings
@@ -40,6 +44,16 @@ public:
         float shape = 0.0f;
         float level = 0.0f;
         bool tape = false;
+    };
+
+    // One channel's buffer and objects.
+    struct Channel
+    {
+        float* samples = nullptr;
+        KTBBiquad* lowPass = nullptr;
+        KTBBiquad* highPass = nullptr;
+        KTBCompression* compressors[numBands] {};
+        KTBEqualizer* equaliser = nullptr;
     };
 
     // The block's metering extremes, gathered over every channel and chunk.
@@ -57,14 +71,11 @@ public:
         bool any = false;
     };
 
-    // Runs numSamples of one channel in place: crossover, the three band
+    // Runs numSamples of one or two channels in place: crossover, the band
     // compressors, saturation, the tape equaliser (when settings.tape) and the
     // output level.
-    void processChannel (float* io, int numSamples,
-                         KTBBiquad& lowPass, KTBBiquad& highPass,
-                         KTBCompression* const (&compressors)[numBands],
-                         KTBEqualizer& equaliser,
-                         const BlockSettings& settings, BlockMeter& meter) noexcept;
+    void processChannels (const Channel* channels, int numChannels, int numSamples,
+                          const BlockSettings& settings, BlockMeter& meter) noexcept;
 
     // The smallest detector level whose log level is not below the threshold,
     // searched over every float from 0 to infinity; infinity when even
@@ -75,10 +86,21 @@ public:
     // of the log-level scale, like infinity. Used to keep extremes in order.
     static float meteringKey (float level) noexcept { return level >= 0.0f ? level : __builtin_huge_valf(); }
 
-    static constexpr int chunkSize = 256;
+    // The sections' snap to zero, "not below -1e-8 and not above 1e-8" in
+    // double, is the same as "not below flushBelow and not above flushAbove"
+    // in float for every float (the tests check all of them).
+    static const float flushBelow;
+    static const float flushAbove;
 
 private:
-    void runCompressors (KTBCompression* const (&compressors)[numBands], const float* const (&in)[numBands], int n, BlockMeter& meter) noexcept;
+    static constexpr int maxLanes = numBands * maxChannels;
+
+    template <int numChannels>
+    void processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
+
+    template <int numLanes>
+    void runCompressors (KTBCompression* const (&compressors)[numLanes], int n, BlockMeter& meter) noexcept;
+
     float thresholdLevelFor (int band, float threshold) noexcept;
 
     // Per band: the threshold the cached level was searched for (as bits, so
@@ -86,9 +108,9 @@ private:
     std::uint32_t cachedThresholdBits[numBands] = { 0xffffffffu, 0xffffffffu, 0xffffffffu };
     float cachedThresholdLevel[numBands] = { 0.0f, 0.0f, 0.0f };
 
-    float low[chunkSize], mid[chunkSize], high[chunkSize];
-    float bandOut[numBands][chunkSize];
-    float preGained[numBands][chunkSize], levels[numBands][chunkSize], targets[numBands][chunkSize];
-    float reductions[numBands][chunkSize], gains[numBands][chunkSize];
+    // Chunk storage; lane l is band l % 3 of channel l / 3.
+    float bandIn[maxLanes][chunkSize];
+    float preGained[maxLanes][chunkSize], levels[maxLanes][chunkSize], targets[maxLanes][chunkSize];
+    float reductions[maxLanes][chunkSize], gains[maxLanes][chunkSize], bandOut[maxLanes][chunkSize];
     unsigned char redo[chunkSize];
 };

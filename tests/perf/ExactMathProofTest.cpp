@@ -3,6 +3,7 @@
 // - the log-level mapping never decreases from 0 to infinity (the block
 //   metering and the threshold shortcut need this);
 // - the threshold level search finds the exact boundary;
+// - the filter sections' snap to zero compares the same in float as in double;
 // - the vectorised gain, saturation base, log level and soft-knee curve give
 //   the straightforward float for every input (the gain computer's vector
 //   path uses the same log-level and curve steps and checks), and the vectorised exponential stays within half the
@@ -83,6 +84,23 @@ TEST (ExactMathProof, LogLevelNeverDecreasesFromZeroToInfinity)
             const float v = ktbLogLevel (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k))));
             bad += v < previous ? 1 : 0;
             previous = v;
+        }
+        return bad;
+    });
+    EXPECT_EQ (failures, 0);
+}
+
+TEST (ExactMathProof, FloatFlushBoundsAgreeWithTheDoubleCompareForEveryFloat)
+{
+    const float below = FastSignalPath::flushBelow, above = FastSignalPath::flushAbove;
+    const long failures = forAllPatterns (0, 0x100000000ull, [below, above] (std::uint64_t first, int count) {
+        long bad = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            const float y = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
+            const bool keptInDouble = static_cast<double> (y) < -1.0e-8 || static_cast<double> (y) > 1.0e-8;
+            const bool keptInFloat = y < below || y > above;
+            bad += keptInDouble != keptInFloat ? 1 : 0;
         }
         return bad;
     });
