@@ -31,8 +31,12 @@ constexpr juce::uint32 stateMagic = 0x21324356;
 //   so the count bounds the depth;
 // - a processing instruction ("<?...?>") inside an element followed by text
 //   sends it round in an endless loop. Only the XML declaration at the start,
-//   which older versions of the state carried, is taken.
+//   which older versions of the state carried, is taken;
+// - the entities a document type declaration defines are expanded by a loop
+//   that can run for ever. A saved state declares no document type.
 constexpr int maxStateTagOpenings = 256;
+constexpr char documentType[] = "<!DOCTYPE";
+constexpr int documentTypeLength = static_cast<int> (sizeof (documentType)) - 1;
 
 // Looks at the text that getXmlFromBinary would parse: the bytes after the
 // header, at most the stored length of them, up to the first zero byte.
@@ -65,6 +69,9 @@ bool isSafeToParse (const void* data, int sizeInBytes)
 
         const bool instruction = i + 1 < available && text[i + 1] == '?';
         if (instruction && ! beforeFirstElement)
+            return false;
+
+        if (available - i >= documentTypeLength && std::memcmp (text + i, documentType, documentTypeLength) == 0)
             return false;
 
         beforeFirstElement = beforeFirstElement && instruction;

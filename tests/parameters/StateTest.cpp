@@ -296,6 +296,10 @@ TEST (SavedState, DamagedBlocksChangeNothing)
                                           '0', '.', '5', ';', '\'', 0xFF, 0x7F, 0x00, 0x00, 0xFE, '"', '/', '>', 0xF0, 0, 0 };
     damaged.push_back ({ "lead byte at the end", juce::MemoryBlock (leadByteAtEnd, sizeof (leadByteAtEnd)) });
     // JUCE's reader would loop for ever on these.
+    damaged.push_back ({ "document type with entities",
+                         stateBlock ("<!DOCTYPE s [<!ENTITY v \"0.MidRatio3\"\xDA\x8E;\" Chape=\"`&#49;.25\"Level=\"0&aup;>inf]>"
+                                     "<KTBOMBRSETTINGS Drive=\"q&v;\" ShLevelape=\"`&#49;.25\"Level=\"0`&up;\"/>") });
+    damaged.push_back ({ "document type", stateBlock ("<!DOCTYPE s><KTBOMBRSETTINGS Drive=\"0.5\"/>") });
     damaged.push_back ({ "instruction inside the element", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\"><?x?>0</KTBOMBRSETTINGS>") });
     damaged.push_back ({ "instruction after the element's start", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\"><a/><?x?>0</KTBOMBRSETTINGS>") });
     damaged.push_back ({ "invalid UTF-8 in a value", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\xC3\" Level=\"0.1\"/>") });
