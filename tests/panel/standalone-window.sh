@@ -51,12 +51,27 @@ if [ -z "$window" ]; then
     exit 1
 fi
 
-echo "window: $window"
+# The window may be mapped at a default size before the editor sizes it,
+# so its size is read again until it frames the editor or time runs out.
+window_size() {
+    echo "$1" | grep -o '[0-9]*x[0-9]*+' | head -n 1 | tr -d '+'
+}
 
-# The window's size, e.g. "1216x392+352+344": the frame around a 1214 x 334 editor.
-size=$(echo "$window" | grep -o '[0-9]*x[0-9]*+' | head -n 1 | tr -d '+')
-width=${size%x*}
-height=${size#*x}
+frames_editor() {
+    width=${1%x*}
+    height=${1#*x}
+    [ "$width" -ge 1214 ] && [ "$width" -le 1254 ] && [ "$height" -ge 334 ]
+}
+
+size=$(window_size "$window")
+for _ in $(seq 1 50); do
+    frames_editor "$size" && break
+    sleep 0.1
+    window=$(find_window)
+    size=$(window_size "$window")
+done
+
+echo "window: $window"
 
 # Painting, the poll and the screen keep running without a crash.
 sleep 2
@@ -70,9 +85,9 @@ fi
 kill "$pid"
 wait "$pid" 2> /dev/null || true
 
-# A frame of a few pixels around the fixed editor; JUCE's generic editor,
-# shown when a plug-in has none, is far narrower.
-if [ "$width" -lt 1214 ] || [ "$width" -gt 1254 ] || [ "$height" -lt 334 ]; then
-    echo "window ${width}x${height} does not frame the 1214 x 334 editor" >&2
+# A frame of a few pixels around the fixed editor (e.g. 1216x392); JUCE's
+# generic editor, shown when a plug-in has none, is far narrower.
+if ! frames_editor "$size"; then
+    echo "window $size does not frame the 1214 x 334 editor" >&2
     exit 1
 fi
