@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "NumberText.h"
+#include "StateTextGuard.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,68 +18,6 @@ constexpr const char* parameterNames[OmbrivoxAudioProcessor::numParameters] = {
 
 constexpr const char* stateTag = "KTBOMBRSETTINGS";
 constexpr juce::uint32 stateMagic = 0x21324356;
-
-// JUCE's XML reader is not safe on every byte sequence, so the text is
-// checked before it gets there:
-// - it steps over a UTF-8 lead byte and the continuation bytes the lead byte
-//   announces without looking at them, so invalid UTF-8 at the end of the
-//   text makes it read past the end of its copy;
-// - it descends into child elements recursively, about a quarter of a
-//   kilobyte of stack per level: a damaged block of a few kilobytes that
-//   nests a few thousand elements would overflow a host thread's stack. A
-//   saved state holds a single element, so a text with more tag openings than
-//   this is taken as damaged. Every level of nesting needs a '<' of its own,
-//   so the count bounds the depth;
-// - a processing instruction ("<?...?>") inside an element followed by text
-//   sends it round in an endless loop. Only the XML declaration at the start,
-//   which older versions of the state carried, is taken;
-// - the entities a document type declaration defines are expanded by a loop
-//   that can run for ever. A saved state declares no document type.
-constexpr int maxStateTagOpenings = 256;
-constexpr char documentType[] = "<!DOCTYPE";
-constexpr int documentTypeLength = static_cast<int> (sizeof (documentType)) - 1;
-
-// Looks at the text that getXmlFromBinary would parse: the bytes after the
-// header, at most the stored length of them, up to the first zero byte.
-bool isSafeToParse (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 8)
-        return true; // getXmlFromBinary reads nothing of it
-
-    const auto* bytes = static_cast<const char*> (data);
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
-    if (length <= 0)
-        return true;
-
-    const auto* text = bytes + 8;
-    const int available = juce::jmin (sizeInBytes - 8, length);
-
-    if (! juce::CharPointer_UTF8::isValidString (text, available))
-        return false;
-
-    int openings = 0;
-    bool beforeFirstElement = true;
-
-    for (int i = 0; i < available && text[i] != 0; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-
-        if (++openings > maxStateTagOpenings)
-            return false;
-
-        const bool instruction = i + 1 < available && text[i + 1] == '?';
-        if (instruction && ! beforeFirstElement)
-            return false;
-
-        if (available - i >= documentTypeLength && std::memcmp (text + i, documentType, documentTypeLength) == 0)
-            return false;
-
-        beforeFirstElement = beforeFirstElement && instruction;
-    }
-
-    return true;
-}
 
 // Start values of the per-band settings, row by row (bass, mid, treble).
 constexpr float bandDefaults[OmbrivoxAudioProcessor::numBandRows][OmbrivoxAudioProcessor::numBands] = {
@@ -526,7 +465,7 @@ void OmbrivoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OmbrivoxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! isSafeToParse (data, sizeInBytes))
+    if (! StateTextGuard::isSafeToParse (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

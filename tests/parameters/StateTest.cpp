@@ -222,6 +222,13 @@ TEST (SavedState, ForeignAttributesAndOtherFormsAreRead)
     restore (p, frameworkBlock);
     EXPECT_EQ (valueBits (p), valueBits (source));
 
+    // Character references are read as XML reads them.
+    OmbrivoxAudioProcessor references;
+    auto referenced = textOf (save (source));
+    referenced.insert (referenced.size() - 2, " Note=\"&#x41;&#66;&amp;&lt;\"");
+    restore (references, stateBlock (referenced));
+    EXPECT_EQ (valueBits (references), valueBits (source));
+
     // Text beyond ASCII in an attribute of its own is fine.
     OmbrivoxAudioProcessor r;
     auto foreign = textOf (save (source));
@@ -295,6 +302,10 @@ TEST (SavedState, DamagedBlocksChangeNothing)
                                           'S', 'E', 'T', 'T', 'I', 'N', 'G', 'S', ' ', 'D', 'r', 'i', 'v', 'e', '=', '"',
                                           '0', '.', '5', ';', '\'', 0xFF, 0x7F, 0x00, 0x00, 0xFE, '"', '/', '>', 0xF0, 0, 0 };
     damaged.push_back ({ "lead byte at the end", juce::MemoryBlock (leadByteAtEnd, sizeof (leadByteAtEnd)) });
+    // JUCE's reader would step past the end of its copy on these.
+    damaged.push_back ({ "hexadecimal reference at the end of the content", stateBlock ("<KTBOMBRSETTINGS Drive=\"0.5\">&#x1") });
+    damaged.push_back ({ "hexadecimal reference at the end of a value", stateBlock ("<KTBOMBRSETTINGS Drive=\"&#X") });
+
     // JUCE's reader would loop for ever on these.
     damaged.push_back ({ "document type with entities",
                          stateBlock ("<!DOCTYPE s [<!ENTITY v \"0.MidRatio3\"\xDA\x8E;\" Chape=\"`&#49;.25\"Level=\"0&aup;>inf]>"
