@@ -1,13 +1,19 @@
 // The per-sample cost of each stage of the signal path, each on one channel
-// of 48 kHz noise: the crossover (both sections), one band compressor below
-// and above its threshold, the saturation with and without its bump, the tape
-// equaliser and one metering level. "ns/sample" is per sample of one band of
-// one channel (per sample of the channel for the crossover and the equaliser).
+// of 48 kHz noise. BM_Stage_*: the straightforward objects, sample by sample
+// (the crossover's two sections, one band compressor below and above its
+// threshold, the saturation with and without its bump, the tape equaliser,
+// one metering level). BM_FastStage_*: the optimised path's chunked steps
+// (vectorised where the processor has AVX2): the gain computer's targets, the
+// gains, the saturation. "ns/sample" is per sample of one band of one channel
+// (per sample of the channel for the crossover and the equaliser).
 
+#include "Effects/ExactVectorMath.h"
+#include "Effects/FastSignalPath.h"
 #include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -129,8 +135,62 @@ void BM_Stage_MeteringLevel (benchmark::State& state)
             x[i] = ktbLogLevel (x[i] * x[i] + 1.0e-3f);
     });
 }
+// Detector levels spread over the log-level range, most of them above the
+// threshold, as a compressing band produces them.
+std::vector<float> detectorLevels()
+{
+    std::vector<float> v (chunk);
+    const auto& in = noise();
+    for (int i = 0; i < chunk; ++i)
+        v[static_cast<size_t> (i)] = 0.05f + std::abs (in[static_cast<size_t> (i)]);
+    return v;
+}
+
+void BM_FastStage_GainComputerSoftKnee (benchmark::State& state)
+{
+    const auto levels = detectorLevels();
+    std::vector<float> targets (chunk);
+    std::vector<unsigned char> redo (chunk);
+    const exactmath::GainComputer computer { FastSignalPath::lowestLevelReaching (0.0f), 0.0f, 0.4f, true };
+
+    runStage (state, [&] (float* x, int n) {
+        if (exactmath::vectorPathActive())
+            exactmath::gainReductionTargets (levels.data(), targets.data(), redo.data(), n, computer);
+        else
+            for (int i = 0; i < n; ++i)
+                targets[static_cast<size_t> (i)] = KTBCompression().getGainReduction (ktbLogLevel (levels[static_cast<size_t> (i)]));
+        x[0] = targets[0];
+    });
+}
+
+void BM_FastStage_Gains (benchmark::State& state)
+{
+    std::vector<float> gains (chunk);
+    runStage (state, [&] (float* x, int n) {
+        for (int i = 0; i < n; ++i)
+            x[i] = std::abs (x[i]);
+        exactmath::gainsForReductions (x, gains.data(), n);
+        x[0] = gains[0];
+    });
+}
+
+void fastSaturationStage (benchmark::State& state, float shape)
+{
+    OmbrivoxAudioProcessor p;
+    const float norm = 0.6f / p.sigmoid (0.6f, 0.25f, 0.0f, 1.0f);
+    const float tFactor = (0.25f + 0.01f) * -10.0f;
+
+    runStage (state, [&] (float* x, int n) { exactmath::saturate (x, x, n, tFactor, 0.25f, shape, norm); });
+}
+
+void BM_FastStage_Saturation_Shape0 (benchmark::State& state) { fastSaturationStage (state, 0.0f); }
+void BM_FastStage_Saturation_WithBump (benchmark::State& state) { fastSaturationStage (state, 0.25f); }
 } // namespace
 
+BENCHMARK (BM_FastStage_GainComputerSoftKnee);
+BENCHMARK (BM_FastStage_Gains);
+BENCHMARK (BM_FastStage_Saturation_Shape0);
+BENCHMARK (BM_FastStage_Saturation_WithBump);
 BENCHMARK (BM_Stage_Crossover);
 BENCHMARK (BM_Stage_Compressor_BelowThreshold);
 BENCHMARK (BM_Stage_Compressor_SoftKneeCompressing);

@@ -2,6 +2,7 @@
 
 #include "KTBLogLevel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -79,8 +80,8 @@ namespace
 #define OMBRIVOX_AVX2 __attribute__ ((target ("avx2,fma")))
 
 // Relative half-width of the interval around the vectorised exponential. The
-// kernel below is accurate to a few units in the last place of a double
-// (about 1e-15); the margin keeps the proof independent of that detail, and
+// kernel below is accurate to better than 2^-47; the margin keeps the proof
+// independent of that detail, and
 // still leaves only about one lane in 2^16 to the standard library.
 constexpr double errorBound = 1.0 / 1099511627776.0; // 2^-40
 
@@ -91,8 +92,8 @@ constexpr double highestExpInput = 709.0;
 
 // exp (x) for |x| up to about 709: x = n ln2 + r with |r| <= ln2 / 2 (Cody and
 // Waite's two-part ln2, whose high part times n is exact), the Taylor series
-// of e^r to the 13th power (truncation below 1e-17), then 2^n from the
-// exponent bits.
+// of e^r to the 11th power (truncation below 7e-15, under 2^-47), then 2^n
+// from the exponent bits.
 OMBRIVOX_AVX2 inline __m256d expKernel (__m256d x) noexcept
 {
     const __m256d log2e = _mm256_set1_pd (1.4426950408889634);
@@ -105,9 +106,7 @@ OMBRIVOX_AVX2 inline __m256d expKernel (__m256d x) noexcept
     __m256d r = _mm256_fnmadd_pd (n, ln2Hi, x);
     r = _mm256_fnmadd_pd (n, ln2Lo, r);
 
-    __m256d p = _mm256_set1_pd (1.0 / 6227020800.0);             // 1/13!
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 479001600.0)); // 1/12!
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 39916800.0));
+    __m256d p = _mm256_set1_pd (1.0 / 39916800.0);                  // 1/11!
     p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 3628800.0));
     p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 362880.0));
     p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 40320.0));
@@ -142,7 +141,8 @@ OMBRIVOX_AVX2 inline __m128 narrowMask (__m256d mask) noexcept
 
 // ln (x) for positive normal doubles: x = m 2^e with m in [sqrt 1/2, sqrt 2),
 // ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| <= 0.172, by its series
-// to s^23 (truncation below 1e-18), plus e ln2 in two parts.
+// to s^17 (truncation below 2e-15 of ln m, under 2^-48), plus e ln2 in two
+// parts.
 OMBRIVOX_AVX2 inline __m256d logKernel (__m256d x) noexcept
 {
     const __m256i bits = _mm256_castpd_si256 (x);
@@ -164,10 +164,7 @@ OMBRIVOX_AVX2 inline __m256d logKernel (__m256d x) noexcept
     const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, one), _mm256_add_pd (m, one));
     const __m256d z = _mm256_mul_pd (s, s);
 
-    __m256d p = _mm256_set1_pd (2.0 / 23.0);
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 21.0));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 19.0));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 17.0));
+    __m256d p = _mm256_set1_pd (2.0 / 17.0);
     p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 15.0));
     p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 13.0));
     p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 11.0));
@@ -185,14 +182,12 @@ OMBRIVOX_AVX2 inline __m256d logKernel (__m256d x) noexcept
     return _mm256_fmadd_pd (e, ln2Hi, _mm256_fmadd_pd (e, ln2Lo, lnM));
 }
 
-// sin (y) for |y| <= 1.6 by its Taylor series to y^21 (truncation below
-// 1e-17 at pi / 2).
+// sin (y) for |y| <= 1.6 by its Taylor series to y^17 (truncation below
+// 3e-14 of sin y, under 2^-45).
 OMBRIVOX_AVX2 inline __m256d sinKernel (__m256d y) noexcept
 {
     const __m256d z = _mm256_mul_pd (y, y);
-    __m256d p = _mm256_set1_pd (1.0 / 51090942171709440000.0);        // 1/21!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 121645100408832000.0)); // 1/19!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 355687428096000.0));    // 1/17!
+    __m256d p = _mm256_set1_pd (1.0 / 355687428096000.0);                     // 1/17!
     p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 1307674368000.0));      // 1/15!
     p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 6227020800.0));         // 1/13!
     p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 39916800.0));           // 1/11!
@@ -280,7 +275,12 @@ OMBRIVOX_AVX2 void sinusoidsAvx2 (const float* x, float* curve, int n) noexcept
         curve[i] = sinusoid (x[i]);
 }
 
-OMBRIVOX_AVX2 void targetsAvx2 (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& gc) noexcept
+// The long per-lane chains (logarithm, then sine) run in separate passes over
+// a stretch of samples: each pass's iterations are independent and short, so
+// the processor keeps many of them in flight.
+constexpr int passLength = 256;
+
+OMBRIVOX_AVX2 void targetsStretch (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& gc) noexcept
 {
     const __m128 zero = _mm_setzero_ps();
     const __m128 thresholdLevel = _mm_set1_ps (gc.thresholdLevel);
@@ -290,19 +290,39 @@ OMBRIVOX_AVX2 void targetsAvx2 (const float* levels, float* targets, unsigned ch
     const __m128 oneMinusThreshold = _mm_set1_ps (1.0f - gc.threshold);
     const __m128 inverseSpan = _mm_set1_ps (1.0f / (1.0f - gc.threshold));
 
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    alignas (16) float logLevel[passLength];
+    int okBits[passLength / 4];
+    const int groups = n / 4;
+
+    // Pass 1: below the threshold level, or the log level.
+    for (int g = 0; g < groups; ++g)
     {
-        const __m128 x = _mm_loadu_ps (levels + i);
+        const __m128 x = _mm_loadu_ps (levels + 4 * g);
         const __m128 below = _mm_and_ps (_mm_cmpge_ps (x, zero), _mm_cmplt_ps (x, thresholdLevel));
+        const int belowBits = _mm_movemask_ps (below);
 
-        __m128 target = zero;
-        __m128 ok = below;
-
-        if (_mm_movemask_ps (below) != 0xf)
+        if (belowBits == 0xf)
         {
-            __m128 logOk;
-            const __m128 level = logLevelLanes (x, logOk);
+            okBits[g] = 0xf | (0xf << 4);
+            _mm_store_ps (logLevel + 4 * g, zero);
+            continue;
+        }
+
+        __m128 logOk;
+        _mm_store_ps (logLevel + 4 * g, logLevelLanes (x, logOk));
+        okBits[g] = _mm_movemask_ps (logOk) | (belowBits << 4);
+    }
+
+    // Pass 2: the static curve.
+    for (int g = 0; g < groups; ++g)
+    {
+        const int belowBits = okBits[g] >> 4;
+        __m128 target = zero;
+        int ok = 0xf;
+
+        if (belowBits != 0xf)
+        {
+            const __m128 level = _mm_load_ps (logLevel + 4 * g);
             const __m128 underThreshold = _mm_cmplt_ps (level, threshold);
 
             __m128 curveOk = _mm_castsi128_ps (_mm_set1_epi32 (-1));
@@ -321,22 +341,33 @@ OMBRIVOX_AVX2 void targetsAvx2 (const float* levels, float* targets, unsigned ch
             else
                 reduction = _mm_mul_ps (_mm_max_ps (_mm_sub_ps (level, threshold), zero), ratio);
 
-            target = _mm_andnot_ps (_mm_or_ps (below, underThreshold), reduction);
-            ok = _mm_or_ps (below, _mm_and_ps (logOk, _mm_or_ps (underThreshold, curveOk)));
+            const int underBits = _mm_movemask_ps (underThreshold);
+            target = _mm_andnot_ps (underThreshold, reduction);
+            ok = (okBits[g] & 0xf & (underBits | _mm_movemask_ps (curveOk))) | belowBits;
+
+            // Lanes below the threshold level are 0 whatever the pass gave.
+            const __m128 belowMask = _mm_castsi128_ps (_mm_set_epi32 ((belowBits & 8) ? -1 : 0, (belowBits & 4) ? -1 : 0,
+                                                                      (belowBits & 2) ? -1 : 0, (belowBits & 1) ? -1 : 0));
+            target = _mm_andnot_ps (belowMask, target);
         }
 
-        _mm_storeu_ps (targets + i, target);
-        const int okBits = _mm_movemask_ps (ok);
+        _mm_storeu_ps (targets + 4 * g, target);
         for (int k = 0; k < 4; ++k)
-            redo[i + k] = (okBits & (1 << k)) != 0 ? 0 : 1;
+            redo[4 * g + k] = (ok & (1 << k)) != 0 ? 0 : 1;
     }
 
-    for (; i < n; ++i)
+    for (int i = 4 * groups; i < n; ++i)
     {
         const bool isBelow = levels[i] >= 0.0f && levels[i] < gc.thresholdLevel;
         targets[i] = 0.0f;
         redo[i] = isBelow ? 0 : 1;
     }
+}
+
+OMBRIVOX_AVX2 void targetsAvx2 (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& gc) noexcept
+{
+    for (int start = 0; start < n; start += passLength)
+        targetsStretch (levels + start, targets + start, redo + start, std::min (passLength, n - start), gc);
 }
 
 OMBRIVOX_AVX2 void gainsAvx2 (const float* reductions, float* gains, int n) noexcept
@@ -372,73 +403,102 @@ OMBRIVOX_AVX2 void gainsAvx2 (const float* reductions, float* gains, int n) noex
         gains[i] = gainForReduction (reductions[i]);
 }
 
-// float (2 / (e + 1) - 1) in double, as the curve's base takes it.
-OMBRIVOX_AVX2 inline __m128 baseFromExp (__m256d e) noexcept
+// Both steps below evaluate the straightforward double arithmetic once, at
+// the vectorised exponential, and widen the result by a bound on everything
+// that separates it from the straightforward result at the standard
+// library's exponential: the exponential's own interval carried through the
+// step, plus the roundings of the step's few double operations (each below
+// 2^-52 of its result, far inside the margin).
+
+// 2 / (e + 1) - 1 moves by at most half of e's relative change (its slope,
+// 2e / (e + 1)^2 relative to e, is at most 1/2), and the roundings add a few
+// times 2^-53: the result lies within 2^-40 of the value computed here.
+constexpr double baseWidth = 1.0 / 1099511627776.0; // 2^-40
+
+// e / 5 * shape * drive changes by e's relative change plus three roundings:
+// within 2^-39 of the value computed here, relatively.
+constexpr double bumpRelativeWidth = 1.0 / 549755813888.0; // 2^-39
+
+OMBRIVOX_AVX2 inline void baseEnds (__m256d e, __m128& low, __m128& high) noexcept
 {
-    const __m256d one = _mm256_set1_pd (1.0), two = _mm256_set1_pd (2.0);
-    return _mm256_cvtpd_ps (_mm256_sub_pd (_mm256_div_pd (two, _mm256_add_pd (e, one)), one));
+    const __m256d one = _mm256_set1_pd (1.0), two = _mm256_set1_pd (2.0), width = _mm256_set1_pd (baseWidth);
+    const __m256d base = _mm256_sub_pd (_mm256_div_pd (two, _mm256_add_pd (e, one)), one);
+    low = _mm256_cvtpd_ps (_mm256_sub_pd (base, width));
+    high = _mm256_cvtpd_ps (_mm256_add_pd (base, width));
 }
 
-// float (e / 5 * shape * drive) in double, as the bump takes it.
-OMBRIVOX_AVX2 inline __m128 bumpFromExp (__m256d e, __m256d shape, __m256d drive) noexcept
+OMBRIVOX_AVX2 inline void bumpEnds (__m256d e, __m256d shape, __m256d drive, __m128& low, __m128& high) noexcept
 {
-    return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_mul_pd (_mm256_div_pd (e, _mm256_set1_pd (5.0)), shape), drive));
+    const __m256d bump = _mm256_mul_pd (_mm256_mul_pd (_mm256_div_pd (e, _mm256_set1_pd (5.0)), shape), drive);
+    const __m256d width = _mm256_mul_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), bump), _mm256_set1_pd (bumpRelativeWidth));
+    low = _mm256_cvtpd_ps (_mm256_sub_pd (bump, width));
+    high = _mm256_cvtpd_ps (_mm256_add_pd (bump, width));
 }
 
-OMBRIVOX_AVX2 void saturateAvx2 (const float* x, float* y, int n, float tFactor, float drive, float shape, float scale) noexcept
+OMBRIVOX_AVX2 void saturateStretch (const float* x, float* y, int n, float tFactor, float drive, float shape, float scale) noexcept
 {
     const __m128 tFactorV = _mm_set1_ps (tFactor), scaleV = _mm_set1_ps (scale), oneF = _mm_set1_ps (1.0f), zeroF = _mm_setzero_ps();
-    const __m256d below = _mm256_set1_pd (1.0 - errorBound), above = _mm256_set1_pd (1.0 + errorBound);
     const __m256d shapeD = _mm256_set1_pd (static_cast<double> (shape)), driveD = _mm256_set1_pd (static_cast<double> (drive));
     const __m256d minusFive = _mm256_set1_pd (-5.0);
     const bool withBump = shape > 0.0f;
 
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 xv = _mm_loadu_ps (x + i);
-        const __m128 t = _mm_mul_ps (tFactorV, xv);
-        const __m256d td = _mm256_cvtps_pd (t);
-        const __m256d e = expKernel (td);
+    alignas (16) float inputs[passLength];
+    alignas (16) float base[passLength];
+    int okBits[passLength / 4];
+    const int groups = n / 4;
 
-        // e^t decreasing gives a rising base: the upper end of e gives the
-        // lower base.
-        const __m128 baseLow = baseFromExp (_mm256_mul_pd (e, above));
-        const __m128 baseHigh = baseFromExp (_mm256_mul_pd (e, below));
+    // y may be x itself: keep the inputs for the second pass and the lanes
+    // redone at the end.
+    std::copy (x, x + n, inputs);
+
+    // Pass 1: the tanh-like base.
+    for (int g = 0; g < groups; ++g)
+    {
+        const __m128 t = _mm_mul_ps (tFactorV, _mm_load_ps (inputs + 4 * g));
+        const __m256d td = _mm256_cvtps_pd (t);
+        __m128 low, high;
+        baseEnds (expKernel (td), low, high);
 
         // At t = 0 the standard library's e^0 is exactly 1 and the base exactly
         // 0, but the interval around 1 straddles 0: take it directly.
         const __m128 tIsZero = _mm_cmpeq_ps (t, zeroF);
-        const __m128 base = _mm_andnot_ps (tIsZero, baseLow);
-        __m128 ok = _mm_or_ps (tIsZero, _mm_and_ps (narrowMask (expDomain (td)), _mm_cmpeq_ps (baseLow, baseHigh)));
+        _mm_store_ps (base + 4 * g, _mm_andnot_ps (tIsZero, low));
+        okBits[g] = _mm_movemask_ps (_mm_or_ps (tIsZero, _mm_and_ps (narrowMask (expDomain (td)), _mm_cmpeq_ps (low, high))));
+    }
 
+    // Pass 2: the bump, and the sum.
+    for (int g = 0; g < groups; ++g)
+    {
         __m128 bump = zeroF;
         if (withBump)
         {
-            const __m256d xPlusOne = _mm256_cvtps_pd (_mm_add_ps (xv, oneF));
+            const __m256d xPlusOne = _mm256_cvtps_pd (_mm_add_ps (_mm_load_ps (inputs + 4 * g), oneF));
             const __m256d arg = _mm256_mul_pd (minusFive, _mm256_mul_pd (xPlusOne, xPlusOne));
-            const __m256d g = expKernel (arg);
-            const __m128 bumpLow = bumpFromExp (_mm256_mul_pd (g, below), shapeD, driveD);
-            const __m128 bumpHigh = bumpFromExp (_mm256_mul_pd (g, above), shapeD, driveD);
-            ok = _mm_and_ps (ok, _mm_and_ps (narrowMask (expDomain (arg)), _mm_cmpeq_ps (bumpLow, bumpHigh)));
-            bump = bumpLow;
+            __m128 low, high;
+            bumpEnds (expKernel (arg), shapeD, driveD, low, high);
+            okBits[g] &= _mm_movemask_ps (_mm_and_ps (narrowMask (expDomain (arg)), _mm_cmpeq_ps (low, high)));
+            bump = low;
         }
 
-        // y may be x itself: keep the inputs for the lanes redone below.
-        alignas (16) float inputs[4];
-        _mm_store_ps (inputs, xv);
-        _mm_storeu_ps (y + i, _mm_add_ps (_mm_mul_ps (base, scaleV), bump));
-
-        const int okBits = _mm_movemask_ps (ok);
-        if (okBits != 0xf)
-            for (int k = 0; k < 4; ++k)
-                if ((okBits & (1 << k)) == 0)
-                    y[i + k] = saturation (inputs[k], tFactor, drive, shape, scale);
+        _mm_storeu_ps (y + 4 * g, _mm_add_ps (_mm_mul_ps (_mm_load_ps (base + 4 * g), scaleV), bump));
     }
 
-    for (; i < n; ++i)
-        y[i] = saturation (x[i], tFactor, drive, shape, scale);
+    for (int g = 0; g < groups; ++g)
+        if (okBits[g] != 0xf)
+            for (int k = 0; k < 4; ++k)
+                if ((okBits[g] & (1 << k)) == 0)
+                    y[4 * g + k] = saturation (inputs[4 * g + k], tFactor, drive, shape, scale);
+
+    for (int i = 4 * groups; i < n; ++i)
+        y[i] = saturation (inputs[i], tFactor, drive, shape, scale);
 }
+
+OMBRIVOX_AVX2 void saturateAvx2 (const float* x, float* y, int n, float tFactor, float drive, float shape, float scale) noexcept
+{
+    for (int start = 0; start < n; start += passLength)
+        saturateStretch (x + start, y + start, std::min (passLength, n - start), tFactor, drive, shape, scale);
+}
+
 OMBRIVOX_AVX2 void vectorExpAvx2 (const double* x, double* e, int n) noexcept
 {
     int i = 0;
