@@ -481,9 +481,12 @@ void OmbrivoxAudioProcessor::setStateInformation (const void* data, int sizeInBy
         if (! xml->hasAttribute (name))
             continue;
 
-        const auto value = static_cast<float> (xml->getDoubleAttribute (name));
+        // A damaged project must not feed NaN or infinity into the signal
+        // path; an exponent too long for JUCE's reader gives no usable value.
+        if (StateTextGuard::hasOversizedExponent (xml->getStringAttribute (name)))
+            continue;
 
-        // A damaged project must not feed NaN or infinity into the signal path.
+        const auto value = static_cast<float> (xml->getDoubleAttribute (name));
         if (! std::isfinite (value))
             continue;
 

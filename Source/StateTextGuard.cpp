@@ -1,7 +1,5 @@
 #include "StateTextGuard.h"
 
-#include <juce_core/juce_core.h>
-
 #include <cstring>
 
 namespace
@@ -11,6 +9,9 @@ namespace
 // thousand elements would overflow a host thread's stack. Every level needs a
 // '<' of its own, so a bound on their count bounds the depth.
 constexpr int maxTagOpenings = 256;
+
+// Nine digits always fit the reader's int exponent, ten may not.
+constexpr int maxExponentDigits = 9;
 
 constexpr char documentType[] = "<!DOCTYPE";
 constexpr int documentTypeLength = static_cast<int> (sizeof (documentType)) - 1;
@@ -90,5 +91,41 @@ bool isSafeToParse (const void* data, int sizeInBytes)
     }
 
     return true;
+}
+
+bool hasOversizedExponent (const juce::String& number)
+{
+    // The reader's own steps: whitespace, a sign, digits with at most one
+    // point, then the exponent.
+    auto p = number.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    bool point = false;
+    while (p.isDigit() || (! point && *p == '.'))
+    {
+        point = point || *p == '.';
+        ++p;
+    }
+
+    if (*p != 'e' && *p != 'E')
+        return false;
+
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    while (*p == '0')
+        ++p;
+
+    int digits = 0;
+    while (p.isDigit())
+    {
+        ++digits;
+        ++p;
+    }
+
+    return digits > maxExponentDigits;
 }
 } // namespace StateTextGuard

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 // JUCE's XML reader is not safe on every byte sequence: on some damaged texts
 // it reads past the end of its copy, overflows the stack or never returns. A
 // saved state is one element with attributes, so the few forms that trouble
@@ -11,4 +13,9 @@ namespace StateTextGuard
 // to the first zero byte). True when the reader may be given it; also true
 // when getXmlFromBinary reads no text at all.
 bool isSafeToParse (const void* data, int sizeInBytes);
+
+// JUCE's number reader (getDoubleAttribute) overflows an int on an exponent of
+// ten digits or more. True when the number at the start of the text, as that
+// reader sees it, has such an exponent: it stands for no usable value.
+bool hasOversizedExponent (const juce::String& number);
 } // namespace StateTextGuard

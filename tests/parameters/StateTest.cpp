@@ -334,7 +334,17 @@ TEST (SavedState, DamagedBlocksChangeNothing)
 // leaves its parameter as it was, the rest of the block still applies.
 TEST (SavedState, NonFiniteNumbersLeaveTheirParameterAlone)
 {
-    for (const char* bad : { "nan", "NaN", "-nan", "inf", "-inf", "INF", "1e999", "-1e999", "1e39", "-3.5e38" })
+    // Long exponents that still fit are read as usual.
+    {
+        OmbrivoxAudioProcessor p;
+        restore (p, stateBlock (withValue (withValue (defaultText, "Drive", "5e-000000001"), "Shape", "0.000000025e+007")));
+        EXPECT_EQ (get (p, 20), 0.5f);
+        EXPECT_EQ (get (p, 21), 0.25f);
+    }
+
+    for (const char* bad : { "nan", "NaN", "-nan", "inf", "-inf", "INF", "1e999", "-1e999", "1e39", "-3.5e38",
+                             // exponents too long for JUCE's reader (its int would overflow)
+                             "1e9992000000", "0.5E+12345678901", " -2.e-00000099999999999", ".5e99999999999999999999" })
     {
         auto text = withValue (defaultText, "BassRatio", bad);
         text = withValue (text, "Drive", "0.75");
