@@ -106,18 +106,21 @@ OMBRIVOX_AVX2 inline __m256d expKernel (__m256d x) noexcept
     __m256d r = _mm256_fnmadd_pd (n, ln2Hi, x);
     r = _mm256_fnmadd_pd (n, ln2Lo, r);
 
-    __m256d p = _mm256_set1_pd (1.0 / 39916800.0);                  // 1/11!
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 3628800.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 362880.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 40320.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 5040.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 720.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 120.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 24.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0 / 6.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (0.5));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0));
-    p = _mm256_fmadd_pd (p, r, _mm256_set1_pd (1.0));
+    // Estrin's scheme: the same polynomial with a dependency chain of four
+    // multiply-adds instead of eleven.
+    const __m256d r2 = _mm256_mul_pd (r, r);
+    const __m256d r4 = _mm256_mul_pd (r2, r2);
+    const __m256d r8 = _mm256_mul_pd (r4, r4);
+    const __m256d p01 = _mm256_fmadd_pd (r, _mm256_set1_pd (1.0), _mm256_set1_pd (1.0));
+    const __m256d p23 = _mm256_fmadd_pd (r, _mm256_set1_pd (1.0 / 6.0), _mm256_set1_pd (0.5));
+    const __m256d p45 = _mm256_fmadd_pd (r, _mm256_set1_pd (1.0 / 120.0), _mm256_set1_pd (1.0 / 24.0));
+    const __m256d p67 = _mm256_fmadd_pd (r, _mm256_set1_pd (1.0 / 5040.0), _mm256_set1_pd (1.0 / 720.0));
+    const __m256d p89 = _mm256_fmadd_pd (r, _mm256_set1_pd (1.0 / 362880.0), _mm256_set1_pd (1.0 / 40320.0));
+    const __m256d p1011 = _mm256_fmadd_pd (r, _mm256_set1_pd (1.0 / 39916800.0), _mm256_set1_pd (1.0 / 3628800.0));
+    const __m256d q0 = _mm256_fmadd_pd (p23, r2, p01);
+    const __m256d q1 = _mm256_fmadd_pd (p67, r2, p45);
+    const __m256d q2 = _mm256_fmadd_pd (p1011, r2, p89);
+    const __m256d p = _mm256_fmadd_pd (q2, r8, _mm256_fmadd_pd (q1, r4, q0));
 
     const __m256i exponent = _mm256_sub_epi64 (_mm256_castpd_si256 (shifted), _mm256_castpd_si256 (shifter));
     const __m256i scaleBits = _mm256_slli_epi64 (_mm256_add_epi64 (exponent, _mm256_set1_epi64x (1023)), 52);
@@ -164,15 +167,14 @@ OMBRIVOX_AVX2 inline __m256d logKernel (__m256d x) noexcept
     const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, one), _mm256_add_pd (m, one));
     const __m256d z = _mm256_mul_pd (s, s);
 
-    __m256d p = _mm256_set1_pd (2.0 / 17.0);
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 15.0));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 13.0));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 11.0));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 9.0));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 7.0));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 5.0));
-    p = _mm256_fmadd_pd (p, z, _mm256_set1_pd (2.0 / 3.0));
-    p = _mm256_mul_pd (p, z);
+    // Estrin's scheme for z (2/3 + 2/5 z + ... + 2/17 z^6).
+    const __m256d z2 = _mm256_mul_pd (z, z);
+    const __m256d z4 = _mm256_mul_pd (z2, z2);
+    const __m256d a0 = _mm256_fmadd_pd (z, _mm256_set1_pd (2.0 / 5.0), _mm256_set1_pd (2.0 / 3.0));
+    const __m256d a1 = _mm256_fmadd_pd (z, _mm256_set1_pd (2.0 / 9.0), _mm256_set1_pd (2.0 / 7.0));
+    const __m256d a2 = _mm256_fmadd_pd (z, _mm256_set1_pd (2.0 / 13.0), _mm256_set1_pd (2.0 / 11.0));
+    const __m256d a3 = _mm256_fmadd_pd (z, _mm256_set1_pd (2.0 / 17.0), _mm256_set1_pd (2.0 / 15.0));
+    const __m256d p = _mm256_mul_pd (_mm256_fmadd_pd (_mm256_fmadd_pd (a3, z2, a2), z4, _mm256_fmadd_pd (a1, z2, a0)), z);
     // 2 s + 2 s (z p'), keeping the leading term exact.
     const __m256d twoS = _mm256_add_pd (s, s);
     const __m256d lnM = _mm256_fmadd_pd (s, p, twoS);
@@ -186,16 +188,18 @@ OMBRIVOX_AVX2 inline __m256d logKernel (__m256d x) noexcept
 // 3e-14 of sin y, under 2^-45).
 OMBRIVOX_AVX2 inline __m256d sinKernel (__m256d y) noexcept
 {
+    // Estrin's scheme for 1 - z/3! + z^2/5! - ... + z^8/17!.
     const __m256d z = _mm256_mul_pd (y, y);
-    __m256d p = _mm256_set1_pd (1.0 / 355687428096000.0);                     // 1/17!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 1307674368000.0));      // 1/15!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 6227020800.0));         // 1/13!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 39916800.0));           // 1/11!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 362880.0));             // 1/9!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 5040.0));               // 1/7!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 120.0));                // 1/5!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0 / 6.0));                  // 1/3!
-    p = _mm256_fnmadd_pd (p, z, _mm256_set1_pd (1.0));
+    const __m256d z2 = _mm256_mul_pd (z, z);
+    const __m256d z4 = _mm256_mul_pd (z2, z2);
+    const __m256d z8 = _mm256_mul_pd (z4, z4);
+    const __m256d a0 = _mm256_fmadd_pd (z, _mm256_set1_pd (-1.0 / 6.0), _mm256_set1_pd (1.0));
+    const __m256d a1 = _mm256_fmadd_pd (z, _mm256_set1_pd (-1.0 / 5040.0), _mm256_set1_pd (1.0 / 120.0));
+    const __m256d a2 = _mm256_fmadd_pd (z, _mm256_set1_pd (-1.0 / 39916800.0), _mm256_set1_pd (1.0 / 362880.0));
+    const __m256d a3 = _mm256_fmadd_pd (z, _mm256_set1_pd (-1.0 / 1307674368000.0), _mm256_set1_pd (1.0 / 6227020800.0));
+    const __m256d b0 = _mm256_fmadd_pd (a1, z2, a0);
+    const __m256d b1 = _mm256_fmadd_pd (a3, z2, a2);
+    const __m256d p = _mm256_fmadd_pd (_mm256_set1_pd (1.0 / 355687428096000.0), z8, _mm256_fmadd_pd (b1, z4, b0));
     return _mm256_mul_pd (y, p);
 }
 

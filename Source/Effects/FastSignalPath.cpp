@@ -161,6 +161,7 @@ void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], i
 
     // The detectors.
     for (int i = 0; i < n; ++i)
+#pragma GCC unroll 8
         for (int l = 0; l < numLanes; ++l)
         {
             const float xin = (pre[l] * bandIn[l][i]) * 2.0f;
@@ -210,6 +211,7 @@ void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], i
     }
 
     for (int i = 0; i < n; ++i)
+#pragma GCC unroll 8
         for (int l = 0; l < numLanes; ++l)
         {
             const float target = targets[l][i];
@@ -241,6 +243,7 @@ void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], i
     }
 
     for (int i = 0; i < n; ++i)
+#pragma GCC unroll 8
         for (int l = 0; l < numLanes; ++l)
         {
             const float gain = gains[l][i];
