@@ -2,13 +2,12 @@
 // project file can hand to setStateInformation. Besides the sanitizers'
 // findings, it stops on a broken promise of the reader: a non-finite value
 // taken into a parameter, a recorded index outside the set, or a state that
-// does not come back the same after a save and a restore.
+// does not come back after a save and a restore.
 #include "PluginProcessor.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace
@@ -42,22 +41,27 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         textOf (processor, i); // every text formula on whatever value came in
     }
 
-    // What was restored saves and restores to the same bytes.
+    // What was restored saves and restores to the same values, and from then
+    // on to the same bytes. (JUCE's number reader reads "-0" as +0, so a
+    // negative zero from a damaged block comes back as a positive one: equal
+    // in value, written "0" by the next save.)
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 
     OmbrivoxAudioProcessor copy;
     copy.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-
-    juce::MemoryBlock again;
-    copy.getStateInformation (again);
-    check (saved == again);
+    check (copy.getLastChangedParameter() == 25);
 
     for (int i = 0; i < 26; ++i)
-    {
-        const float a = valueOf (processor, i), b = valueOf (copy, i);
-        check (std::memcmp (&a, &b, sizeof (float)) == 0);
-    }
+        check (valueOf (processor, i) == valueOf (copy, i));
+
+    juce::MemoryBlock once, twice;
+    copy.getStateInformation (once);
+
+    OmbrivoxAudioProcessor again;
+    again.setStateInformation (once.getData(), static_cast<int> (once.getSize()));
+    again.getStateInformation (twice);
+    check (once == twice);
 
     return 0;
 }
