@@ -284,7 +284,7 @@ OMBRIVOX_AVX2 void sinusoidsAvx2 (const float* x, float* curve, int n) noexcept
 // the processor keeps many of them in flight.
 constexpr int passLength = 256;
 
-OMBRIVOX_AVX2 void targetsStretch (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& gc) noexcept
+OMBRIVOX_AVX2 int targetsStretch (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& gc) noexcept
 {
     const __m128 zero = _mm_setzero_ps();
     const __m128 thresholdLevel = _mm_set1_ps (gc.thresholdLevel);
@@ -297,6 +297,7 @@ OMBRIVOX_AVX2 void targetsStretch (const float* levels, float* targets, unsigned
     alignas (16) float logLevel[passLength];
     int okBits[passLength / 4];
     const int groups = n / 4;
+    int redone = 0;
 
     // Pass 1: below the threshold level, or the log level.
     for (int g = 0; g < groups; ++g)
@@ -358,6 +359,7 @@ OMBRIVOX_AVX2 void targetsStretch (const float* levels, float* targets, unsigned
         _mm_storeu_ps (targets + 4 * g, target);
         for (int k = 0; k < 4; ++k)
             redo[4 * g + k] = (ok & (1 << k)) != 0 ? 0 : 1;
+        redone += 4 - __builtin_popcount (static_cast<unsigned> (ok));
     }
 
     for (int i = 4 * groups; i < n; ++i)
@@ -365,13 +367,18 @@ OMBRIVOX_AVX2 void targetsStretch (const float* levels, float* targets, unsigned
         const bool isBelow = levels[i] >= 0.0f && levels[i] < gc.thresholdLevel;
         targets[i] = 0.0f;
         redo[i] = isBelow ? 0 : 1;
+        redone += isBelow ? 0 : 1;
     }
+
+    return redone;
 }
 
-OMBRIVOX_AVX2 void targetsAvx2 (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& gc) noexcept
+OMBRIVOX_AVX2 int targetsAvx2 (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& gc) noexcept
 {
+    int redone = 0;
     for (int start = 0; start < n; start += passLength)
-        targetsStretch (levels + start, targets + start, redo + start, std::min (passLength, n - start), gc);
+        redone += targetsStretch (levels + start, targets + start, redo + start, std::min (passLength, n - start), gc);
+    return redone;
 }
 
 OMBRIVOX_AVX2 void gainsAvx2 (const float* reductions, float* gains, int n) noexcept
@@ -519,20 +526,18 @@ OMBRIVOX_AVX2 void vectorExpAvx2 (const double* x, double* e, int n) noexcept
 } // namespace
 #endif
 
-void gainReductionTargets (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& computer) noexcept
+int gainReductionTargets (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& computer) noexcept
 {
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
     if (processorHasAvx2())
-    {
-        targetsAvx2 (levels, targets, redo, n, computer);
-        return;
-    }
+        return targetsAvx2 (levels, targets, redo, n, computer);
 #endif
     for (int i = 0; i < n; ++i)
     {
         targets[i] = 0.0f;
         redo[i] = 1;
     }
+    return n;
 }
 
 void logLevels (const float* x, float* levels, int n) noexcept

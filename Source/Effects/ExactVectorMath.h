@@ -40,8 +40,8 @@ struct GainComputer
 
 // Vectorised only: call while vectorPathActive(). Sets redo[i] to 1 where
 // the vectorised result could not be proved and the caller must compute the
-// target the straightforward way, 0 elsewhere.
-void gainReductionTargets (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& computer) noexcept;
+// target the straightforward way, 0 elsewhere; returns how many are 1.
+int gainReductionTargets (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& computer) noexcept;
 
 // For the tests: the log level and the soft knee's S-curve of every input,
 // through the same vectorised steps and checks as gainReductionTargets

@@ -81,6 +81,54 @@ inline __attribute__ ((always_inline)) Lanes splat (float v) noexcept
 {
     return Lanes {} + v;
 }
+
+// The largest and the smallest metering key of n levels, after start, four
+// lanes at a time (the keys are never NaN, so the order does not matter).
+float highestKey (const float* v, int n, float start) noexcept
+{
+    const Lanes zero {}, infinity = splat (__builtin_huge_valf());
+    Lanes highest = splat (start);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Lanes x;
+        std::memcpy (&x, v + i, sizeof (x));
+        const Lanes key = x >= zero ? x : infinity;
+        highest = highest < key ? key : highest;
+    }
+    float result = start;
+    for (int k = 0; k < 4; ++k)
+        result = (result < highest[k]) ? highest[k] : result;
+    for (; i < n; ++i)
+    {
+        const float key = FastSignalPath::meteringKey (v[i]);
+        result = (result < key) ? key : result;
+    }
+    return result;
+}
+
+float lowestKey (const float* v, int n, float start) noexcept
+{
+    const Lanes zero {}, infinity = splat (__builtin_huge_valf());
+    Lanes lowest = splat (start);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Lanes x;
+        std::memcpy (&x, v + i, sizeof (x));
+        const Lanes key = x >= zero ? x : infinity;
+        lowest = key < lowest ? key : lowest;
+    }
+    float result = start;
+    for (int k = 0; k < 4; ++k)
+        result = (lowest[k] < result) ? lowest[k] : result;
+    for (; i < n; ++i)
+    {
+        const float key = FastSignalPath::meteringKey (v[i]);
+        result = (key < result) ? key : result;
+    }
+    return result;
+}
 } // namespace
 
 const float FastSignalPath::flushBelow = smallestFloatNotBelow (-1.0e-8);
@@ -169,9 +217,10 @@ void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], i
             inLevel[l] = inLevel[l] + inCoefficient[l] * (((inFloor[l] < square) ? square : inFloor[l]) / inLevel[l] - inLevel[l]);
             preGained[l][i] = xin;
             levels[l][i] = inLevel[l];
-            const float key = meteringKey (inLevel[l]);
-            highestIn[l] = (highestIn[l] < key) ? key : highestIn[l];
         }
+
+    for (int l = 0; l < numLanes; ++l)
+        highestIn[l] = highestKey (levels[l], n, highestIn[l]);
 
     // The gain computer's targets: no logarithm below the threshold level.
     const bool vectorised = exactmath::vectorPathActive();
@@ -189,10 +238,10 @@ void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], i
         if (vectorised)
         {
             const exactmath::GainComputer computer { thresholdLevel, c.treshold, c.ratio, c.softKnee };
-            exactmath::gainReductionTargets (x, target, redo, n, computer);
-            for (int i = 0; i < n; ++i)
-                if (redo[i] != 0)
-                    target[i] = c.getGainReduction (ktbLogLevel (x[i]));
+            if (exactmath::gainReductionTargets (x, target, redo, n, computer) > 0)
+                for (int i = 0; i < n; ++i)
+                    if (redo[i] != 0)
+                        target[i] = c.getGainReduction (ktbLogLevel (x[i]));
         }
         else
         {
@@ -246,18 +295,18 @@ void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], i
 #pragma GCC unroll 8
         for (int l = 0; l < numLanes; ++l)
         {
-            const float gain = gains[l][i];
-            const float gainKey = meteringKey (gain);
-            lowestGain[l] = (gainKey < lowestGain[l]) ? gainKey : lowestGain[l];
-
-            const float o = ((gain * preGained[l][i]) * post[l]) * 2.0f;
+            const float o = ((gains[l][i] * preGained[l][i]) * post[l]) * 2.0f;
             const float square = o * o;
             outLevel[l] = outLevel[l] + outCoefficient[l] * (((outFloor[l] < square) ? square : outFloor[l]) / outLevel[l] - outLevel[l]);
-            const float key = meteringKey (outLevel[l]);
-            highestOut[l] = (highestOut[l] < key) ? key : highestOut[l];
-
+            levels[l][i] = outLevel[l];
             bandOut[l][i] = o;
         }
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        highestOut[l] = highestKey (levels[l], n, highestOut[l]);
+        lowestGain[l] = lowestKey (gains[l], n, lowestGain[l]);
+    }
 
     for (int l = 0; l < numLanes; ++l)
     {
@@ -346,28 +395,21 @@ void FastSignalPath::processGroup (const Channel* channels, int numSamples, cons
             exactmath::saturate (bandOut[l], bandOut[l], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            float* x = channels[ch].samples + start;
-            for (int i = 0; i < n; ++i)
-                x[i] = (bandOut[3 * ch][i] + bandOut[3 * ch + 1][i]) + bandOut[3 * ch + 2][i];
-        }
-
         if (tapeInLanes)
         {
             // Six sections per channel, in lanes 0-3 of one set and 0-1 of a
             // second (its lanes 2 and 3 stay zero); both channels in the same
-            // loop.
+            // loop, with the band sum before and the level after.
             SectionLanes tapeLow[numChannels], tapeHigh[numChannels];
             for (int ch = 0; ch < numChannels; ++ch)
                 for (int k = 0; k < 6; ++k)
                     (k < 4 ? tapeLow[ch] : tapeHigh[ch]).load (k & 3, channels[ch].equaliser->getFilter (k));
 
             for (int i = 0; i < n; ++i)
+#pragma GCC unroll 2
                 for (int ch = 0; ch < numChannels; ++ch)
                 {
-                    float& s = channels[ch].samples[start + i];
-                    const float x = s;
+                    const float x = (bandOut[3 * ch][i] + bandOut[3 * ch + 1][i]) + bandOut[3 * ch + 2][i];
                     const Lanes xs = splat (x);
                     const Lanes y0 = tapeLow[ch].step (xs, below, above);
                     const Lanes y1 = tapeHigh[ch].step (xs, below, above);
@@ -379,28 +421,26 @@ void FastSignalPath::processGroup (const Channel* channels, int numSamples, cons
                     result = (y0[3] - x) + result;
                     result = (y1[0] - x) + result;
                     result = (y1[1] - x) + result;
-                    s = result;
+                    channels[ch].samples[start + i] = (settings.level * result) * 2.0f;
                 }
 
             for (int ch = 0; ch < numChannels; ++ch)
                 for (int k = 0; k < 6; ++k)
                     (k < 4 ? tapeLow[ch] : tapeHigh[ch]).store (k & 3, channels[ch].equaliser->getFilter (k));
         }
-        else if (settings.tape)
+        else
         {
             for (int ch = 0; ch < numChannels; ++ch)
             {
-                float* x = channels[ch].samples + start;
+                float* out = channels[ch].samples + start;
+                KTBEqualizer* eq = settings.tape ? channels[ch].equaliser : nullptr;
                 for (int i = 0; i < n; ++i)
-                    x[i] = channels[ch].equaliser->Run (x[i]);
+                {
+                    const float x = (bandOut[3 * ch][i] + bandOut[3 * ch + 1][i]) + bandOut[3 * ch + 2][i];
+                    const float t = eq != nullptr ? eq->Run (x) : x;
+                    out[i] = (settings.level * t) * 2.0f;
+                }
             }
-        }
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            float* x = channels[ch].samples + start;
-            for (int i = 0; i < n; ++i)
-                x[i] = (settings.level * x[i]) * 2.0f;
         }
     }
 }
