@@ -237,9 +237,10 @@ OMBRIVOX_AVX2 inline __m128 sinusoidLanes (__m128 x, __m128& ok) noexcept
     const __m256d half = _mm256_set1_pd (0.5);
     const __m128 low = _mm256_cvtpd_ps (_mm256_add_pd (_mm256_mul_pd (_mm256_sub_pd (s, width), half), half));
     const __m128 high = _mm256_cvtpd_ps (_mm256_add_pd (_mm256_mul_pd (_mm256_add_pd (s, width), half), half));
-    const __m128 inKernel = narrowMask (_mm256_cmp_pd (_mm256_andnot_pd (_mm256_set1_pd (-0.0), y), _mm256_set1_pd (1.6), _CMP_LE_OQ));
 
-    ok = _mm_or_ps (_mm_or_ps (atOrBelowZero, atOrAboveOne), _mm_and_ps (inKernel, _mm_cmpeq_ps (low, high)));
+    // Between 0 and 1, x - 0.5 lies in [-0.5, 0.5) and y within the kernel's
+    // range; a NaN fails the comparison of the ends.
+    ok = _mm_or_ps (_mm_or_ps (atOrBelowZero, atOrAboveOne), _mm_cmpeq_ps (low, high));
     const __m128 curve = _mm_or_ps (_mm_and_ps (atOrAboveOne, _mm_set1_ps (1.0f)),
                                     _mm_andnot_ps (_mm_or_ps (atOrBelowZero, atOrAboveOne), low));
     return curve;
@@ -397,7 +398,9 @@ OMBRIVOX_AVX2 void gainsAvx2 (const float* reductions, float* gains, int n) noex
 
         const __m128 low = _mm256_cvtpd_ps (_mm256_mul_pd (e, below));
         const __m128 high = _mm256_cvtpd_ps (_mm256_mul_pd (e, above));
-        const __m128 ok = _mm_and_ps (narrowMask (expDomain (y)), _mm_cmpeq_ps (low, high));
+        // |a| <= 300 keeps a ln 10 well inside the kernel's range.
+        const __m128 inRange = _mm_cmple_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), a), _mm_set1_ps (300.0f));
+        const __m128 ok = _mm_and_ps (inRange, _mm_cmpeq_ps (low, high));
 
         alignas (16) float inputs[4];
         _mm_store_ps (inputs, r);
@@ -474,7 +477,11 @@ OMBRIVOX_AVX2 void saturateStretch (const float* x, float* y, int n, float tFact
         // 0, but the interval around 1 straddles 0: take it directly.
         const __m128 tIsZero = _mm_cmpeq_ps (t, zeroF);
         _mm_store_ps (base + 4 * g, _mm_andnot_ps (tIsZero, low));
-        okBits[g] = _mm_movemask_ps (_mm_or_ps (tIsZero, _mm_and_ps (narrowMask (expDomain (td)), _mm_cmpeq_ps (low, high))));
+        // The kernel's range, compared on the float itself (its bounds are
+        // whole numbers, exact in float).
+        const __m128 inRange = _mm_and_ps (_mm_cmpge_ps (t, _mm_set1_ps (static_cast<float> (lowestExpInput))),
+                                           _mm_cmple_ps (t, _mm_set1_ps (static_cast<float> (highestExpInput))));
+        okBits[g] = _mm_movemask_ps (_mm_or_ps (tIsZero, _mm_and_ps (inRange, _mm_cmpeq_ps (low, high))));
     }
 
     // Pass 2: the bump, and the sum.
@@ -483,11 +490,14 @@ OMBRIVOX_AVX2 void saturateStretch (const float* x, float* y, int n, float tFact
         __m128 bump = zeroF;
         if (withBump)
         {
-            const __m256d xPlusOne = _mm256_cvtps_pd (_mm_add_ps (_mm_load_ps (inputs + 4 * g), oneF));
+            const __m128 xPlusOneF = _mm_add_ps (_mm_load_ps (inputs + 4 * g), oneF);
+            const __m256d xPlusOne = _mm256_cvtps_pd (xPlusOneF);
             const __m256d arg = _mm256_mul_pd (minusFive, _mm256_mul_pd (xPlusOne, xPlusOne));
             __m128 low, high;
             bumpEnds (expKernel (arg), shapeD, driveD, low, high);
-            okBits[g] &= _mm_movemask_ps (_mm_and_ps (narrowMask (expDomain (arg)), _mm_cmpeq_ps (low, high)));
+            // |x + 1| <= 11.5 keeps -5 (x + 1)^2 above -662, inside the range.
+            const __m128 inRange = _mm_cmple_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), xPlusOneF), _mm_set1_ps (11.5f));
+            okBits[g] &= _mm_movemask_ps (_mm_and_ps (inRange, _mm_cmpeq_ps (low, high)));
             bump = low;
         }
 
