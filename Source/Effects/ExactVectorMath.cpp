@@ -19,17 +19,23 @@ namespace
 {
 std::atomic<bool> vectorAllowed { true };
 
-bool processorHasAvx2() noexcept
+// Asked once, when the library loads, so that the audio thread never meets a
+// guarded first-use initialisation.
+bool detectAvx2() noexcept
 {
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-    }();
-    return has;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 #else
     return false;
 #endif
+}
+
+const bool hasAvx2 = detectAvx2();
+
+bool processorHasAvx2() noexcept
+{
+    return hasAvx2;
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct Case
     std::vector<int> soloBands;
     std::vector<Automation> automation;
     float peak = 1.0f;
+    bool flushDenormals = false; // both paths under the FTZ/DAZ mode hosts and wrappers set
 };
 
 enum : int
@@ -94,6 +96,10 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 void renderAndCompare (const Case& c, std::uint64_t seed)
 {
+    std::unique_ptr<juce::ScopedNoDenormals> noDenormals;
+    if (c.flushDenormals)
+        noDenormals = std::make_unique<juce::ScopedNoDenormals>();
+
     OmbrivoxAudioProcessor fast;
     reference::Processor ref;
 
@@ -221,6 +227,11 @@ std::vector<Case> cases()
     list.push_back ({ "CrossoversMeet", 48000.0, 2, 512, 10.0,
                       { { LowFrequency, 1.0f }, { HighFrequency, 0.0f }, { BassPre, 0.0f }, { TreblePost, 0.0f } }, {}, {} });
 
+    {
+        Case flushing { "DenormalsFlushed48k", 48000.0, 2, 512, 10.0, { { Shape, 0.5f }, { BassThreshold, 0.0f } }, {}, {} };
+        flushing.flushDenormals = true;
+        list.push_back (flushing);
+    }
     list.push_back ({ "Mono44k", 44100.0, 1, 512, 20.0, { { Shape, 0.6f } }, {}, {} });
     list.push_back ({ "SmallPreparedBlock", 48000.0, 2, 64, 15.0, { { BassThreshold, 0.1f } }, {}, {} });
     list.push_back ({ "LargePreparedBlock", 44100.0, 2, 4096, 15.0, {}, {}, {} });
