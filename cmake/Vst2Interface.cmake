@@ -6,11 +6,15 @@
 # repository, and registers it with juce_set_vst2_sdk_path (which also gives
 # the target juce_vst2_sdk that a host program links to use the same layer).
 #
-# Two differences from the installed header matter:
+# Three differences from the installed header matter:
 # - fst.h declares the speaker arrangement's speakers[] as a flexible array,
 #   while JUCE allocates and copies the struct as the interface defines it,
 #   with room for 8 speakers. Left alone, JUCE's VST2 host code writes past
 #   its allocation. The copy declares speakers[8].
+# - fst.h's pin properties end at the short label, while the interface's
+#   struct has 48 reserved bytes after it, into which JUCE's plug-in adapter
+#   writes the short label's terminator. Left alone, a host built on this
+#   layer gets its stack overwritten. The copy adds the reserved bytes.
 # - fst.h marks every constant it has not confirmed as deprecated and carries
 #   reminders as #warning lines; both would flood every build that includes
 #   it, so the copy drops the reminders and FST_DONT_DEPRECATE_UNKNOWN is set.
@@ -44,7 +48,12 @@ function(ombrivox_add_vst2_interface)
     if(patched STREQUAL header)
         message(FATAL_ERROR "${fst}/fst.h: the speaker arrangement is no longer declared as expected; check its size against JUCE's VST2 code")
     endif()
-    string(REGEX REPLACE "\n# *warning [^\n]*" "\n" patched "${patched}")
+    string(REPLACE "char shortLabel[8];\n} FST_UNKNOWN(t_fstPinProperties);"
+        "char shortLabel[8];\n  char future[48];\n} FST_UNKNOWN(t_fstPinProperties);" pinsPatched "${patched}")
+    if(pinsPatched STREQUAL patched)
+        message(FATAL_ERROR "${fst}/fst.h: the pin properties are no longer declared as expected; check their size against JUCE's VST2 code")
+    endif()
+    string(REGEX REPLACE "\n# *warning [^\n]*" "\n" patched "${pinsPatched}")
 
     file(MAKE_DIRECTORY "${out}")
     _ombrivox_write_if_changed("${out}/fst.h" "${patched}")

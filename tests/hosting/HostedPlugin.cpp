@@ -57,12 +57,6 @@ juce::String formatName (Format format)
 Formats::Formats()
 {
     formats = new FormatSet();
-
-    // JUCE's LV2 host reads the installed plug-ins of the standard folders
-    // but not LV2_PATH; add only the built bundle's folder, so that the test
-    // finds this build and never an installed copy of the same URI first.
-    formats->lv2.searchPathsForPlugins (juce::FileSearchPath (juce::File (OMBRIVOX_HOSTED_LV2_BUNDLE).getParentDirectory().getFullPathName()),
-                                        false, false);
 }
 
 Formats::~Formats()

@@ -19,7 +19,8 @@ enum class Format
 juce::String formatName (Format format);
 
 // Keeps the three hosting formats alive for the program's run; create one on
-// the message thread after JUCE is initialised, before any test loads.
+// the message thread after JUCE is initialised, before any test loads. The
+// LV2 host finds the built bundle through ~/.lv2 (see HostingMain).
 class Formats
 {
 public:

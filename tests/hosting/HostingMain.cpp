@@ -5,17 +5,28 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 int main (int argc, char** argv)
 {
-    // JUCE's LV2 host always reads the user's ~/.lv2; an installed copy of the
-    // plug-in there would share the built bundle's URI. Run in an empty home
-    // so that only the build's bundle answers to it.
+    // JUCE's LV2 host reads the plug-ins of the standard folders (~/.lv2 and
+    // the system's) when it starts, but not LV2_PATH, and reading a folder
+    // again later leaks. Run in an empty home whose ~/.lv2 holds only the
+    // built bundle, so that the host finds this build's bundle and never an
+    // installed copy of the same URI.
     char homeTemplate[] = "/tmp/ombrivox-hosting-home-XXXXXX";
     const char* home = mkdtemp (homeTemplate);
 
     if (home != nullptr)
+    {
         setenv ("HOME", home, 1);
+        const auto lv2Folder = std::string (home) + "/.lv2";
+        mkdir (lv2Folder.c_str(), 0700);
+        symlink (OMBRIVOX_HOSTED_LV2_BUNDLE, (lv2Folder + "/Ombrivox.lv2").c_str());
+    }
 
     testing::InitGoogleTest (&argc, argv);
 
