@@ -1,9 +1,11 @@
 // processBlock on stereo 48 kHz noise at the block sizes hosts use most, with
 // the default settings, with Tape off, and with every band compressing and the
-// saturation's bump on. Reports frames per second ("frames/s", one frame is
+// saturation's bump on (and the defaults once more on the path taken without
+// AVX2). Reports frames per second ("frames/s", one frame is
 // one sample of each channel), nanoseconds per stereo frame and the real-time
 // factor (seconds of audio per second of processing on one core).
 
+#include "Effects/ExactVectorMath.h"
 #include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -97,8 +99,18 @@ void processBlockBench (benchmark::State& state, Setting setting)
 void BM_ProcessBlock_Defaults (benchmark::State& state) { processBlockBench (state, Setting::defaults); }
 void BM_ProcessBlock_TapeOff (benchmark::State& state) { processBlockBench (state, Setting::tapeOff); }
 void BM_ProcessBlock_AllCompressing (benchmark::State& state) { processBlockBench (state, Setting::allCompressing); }
+
+// The same on the path processors without AVX2 take (standard library
+// functions for every transcendental step).
+void BM_ProcessBlock_Defaults_WithoutAvx2 (benchmark::State& state)
+{
+    exactmath::allowVectorPath (false);
+    processBlockBench (state, Setting::defaults);
+    exactmath::allowVectorPath (true);
+}
 } // namespace
 
 BENCHMARK (BM_ProcessBlock_Defaults)->Arg (64)->Arg (512)->Arg (2048);
 BENCHMARK (BM_ProcessBlock_TapeOff)->Arg (64)->Arg (512)->Arg (2048);
 BENCHMARK (BM_ProcessBlock_AllCompressing)->Arg (64)->Arg (512)->Arg (2048);
+BENCHMARK (BM_ProcessBlock_Defaults_WithoutAvx2)->Arg (512);

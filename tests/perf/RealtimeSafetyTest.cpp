@@ -56,13 +56,13 @@ thread_local bool armed = false;
 std::atomic<long> allocations { 0 };
 std::atomic<long> lockCalls { 0 };
 
-void noteAllocation() noexcept
+[[maybe_unused]] void noteAllocation() noexcept
 {
     if (armed)
         allocations.fetch_add (1, std::memory_order_relaxed);
 }
 
-void noteLock() noexcept
+[[maybe_unused]] void noteLock() noexcept
 {
     if (armed)
         lockCalls.fetch_add (1, std::memory_order_relaxed);
