@@ -51,13 +51,13 @@ struct SectionLanes
 {
     Lanes b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, x1 {}, x2 {}, y1 {}, y2 {};
 
-    void load (int lane, const KTBBiquad& s) noexcept
+    inline __attribute__ ((always_inline)) void load (int lane, const KTBBiquad& s) noexcept
     {
         b0[lane] = s.b0; b1[lane] = s.b1; b2[lane] = s.b2; a1[lane] = s.a1; a2[lane] = s.a2;
         x1[lane] = s.x1; x2[lane] = s.x2; y1[lane] = s.y1; y2[lane] = s.y2;
     }
 
-    void store (int lane, KTBBiquad& s) const noexcept
+    inline __attribute__ ((always_inline)) void store (int lane, KTBBiquad& s) const noexcept
     {
         s.x1 = x1[lane]; s.x2 = x2[lane]; s.y1 = y1[lane]; s.y2 = y2[lane];
     }
@@ -84,7 +84,7 @@ inline __attribute__ ((always_inline)) Lanes splat (float v) noexcept
 
 // The largest and the smallest metering key of n levels, after start, four
 // lanes at a time (the keys are never NaN, so the order does not matter).
-float highestKey (const float* v, int n, float start) noexcept
+inline __attribute__ ((always_inline)) float highestKey (const float* v, int n, float start) noexcept
 {
     const Lanes zero {}, infinity = splat (__builtin_huge_valf());
     Lanes highest = splat (start);
@@ -107,7 +107,7 @@ float highestKey (const float* v, int n, float start) noexcept
     return result;
 }
 
-float lowestKey (const float* v, int n, float start) noexcept
+inline __attribute__ ((always_inline)) float lowestKey (const float* v, int n, float start) noexcept
 {
     const Lanes zero {}, infinity = splat (__builtin_huge_valf());
     Lanes lowest = splat (start);
@@ -192,7 +192,7 @@ float FastSignalPath::thresholdLevelFor (int band, float threshold) noexcept
 
 //==============================================================================
 template <int numLanes>
-void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], int n, BlockMeter& meter) noexcept
+inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], int n, BlockMeter& meter) noexcept
 {
     // Each lane's serial chains run in the same loops as the other lanes', so
     // that the processor overlaps their latencies.
@@ -321,7 +321,7 @@ void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], i
 }
 
 template <int numChannels>
-void FastSignalPath::processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept
+inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept
 {
     constexpr int numLanes = numBands * numChannels;
 
@@ -452,8 +452,21 @@ void FastSignalPath::processChannels (const Channel* channels, int numChannels, 
         return;
     meter.any = true;
 
+    const bool avx2 = exactmath::vectorPathActive();
+
     if (numChannels == 2)
-        processGroup<2> (channels, numSamples, settings, meter);
+        avx2 ? processTwoAvx2 (channels, numSamples, settings, meter) : processTwo (channels, numSamples, settings, meter);
     else
-        processGroup<1> (channels, numSamples, settings, meter);
+        avx2 ? processOneAvx2 (channels, numSamples, settings, meter) : processOne (channels, numSamples, settings, meter);
 }
+
+void FastSignalPath::processOne (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
+void FastSignalPath::processTwo (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__ ((target ("avx2,fma"))) void FastSignalPath::processOneAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
+__attribute__ ((target ("avx2,fma"))) void FastSignalPath::processTwoAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+#else
+void FastSignalPath::processOneAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
+void FastSignalPath::processTwoAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+#endif

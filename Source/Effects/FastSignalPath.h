@@ -95,11 +95,20 @@ public:
 private:
     static constexpr int maxLanes = numBands * maxChannels;
 
+    // The group's whole chunk loop, inlined into one plain and one AVX2 copy
+    // of each function below (the same floats either way: only the
+    // instruction encoding differs, and nothing is contracted into a fused
+    // multiply-add).
     template <int numChannels>
-    void processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
+    inline void processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
 
     template <int numLanes>
-    void runCompressors (KTBCompression* const (&compressors)[numLanes], int n, BlockMeter& meter) noexcept;
+    inline void runCompressors (KTBCompression* const (&compressors)[numLanes], int n, BlockMeter& meter) noexcept;
+
+    void processOne (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
+    void processTwo (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
+    void processOneAvx2 (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
+    void processTwoAvx2 (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
 
     float thresholdLevelFor (int band, float threshold) noexcept;
 
