@@ -1,9 +1,10 @@
 // processBlock on stereo 48 kHz noise at the block sizes hosts use most, with
 // the default settings, with Tape off, and with every band compressing and the
 // saturation's bump on (and the defaults once more on the path taken without
-// AVX2). Reports frames per second ("frames/s", one frame is
-// one sample of each channel), nanoseconds per stereo frame and the real-time
-// factor (seconds of audio per second of processing on one core).
+// AVX2). Reports frames per second ("frames/s", one frame is one sample of
+// each channel; the time per block divided by the block size gives the time
+// per frame) and the real-time factor ("realtime": seconds of audio per
+// second of processing on one core).
 
 #include "Effects/ExactVectorMath.h"
 #include "PluginProcessor.h"
@@ -92,8 +93,9 @@ void processBlockBench (benchmark::State& state, Setting setting)
     const auto frames = static_cast<double> (state.iterations()) * blockSize;
     state.SetItemsProcessed (static_cast<std::int64_t> (frames));
     state.counters["frames/s"] = benchmark::Counter (frames, benchmark::Counter::kIsRate);
-    state.counters["ns/frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x realtime"] = benchmark::Counter (frames / benchRate, benchmark::Counter::kIsRate);
+    // Seconds of audio per second of processing; Google Benchmark prints it
+    // with the "/s" of a rate.
+    state.counters["realtime"] = benchmark::Counter (frames / benchRate, benchmark::Counter::kIsRate);
 }
 
 void BM_ProcessBlock_Defaults (benchmark::State& state) { processBlockBench (state, Setting::defaults); }
