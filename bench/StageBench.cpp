@@ -4,8 +4,10 @@
 // threshold, the saturation with and without its bump, the tape equaliser,
 // one metering level). BM_FastStage_*: the optimised path's chunked steps
 // (vectorised where the processor has AVX2): the gain computer's targets, the
-// gains, the saturation. "ns/sample" is per sample of one band of one channel
-// (per sample of the channel for the crossover and the equaliser).
+// gains, the saturation. Each iteration runs 512 samples of one band of one
+// channel (of the channel for the crossover and the equaliser): the time per
+// iteration divided by 512 is the cost per sample, and items_per_second the
+// samples per second.
 
 #include "Effects/ExactVectorMath.h"
 #include "Effects/FastSignalPath.h"
@@ -60,7 +62,6 @@ void runStage (benchmark::State& state, PerChunk&& perChunk)
 
     const auto samples = static_cast<double> (state.iterations()) * chunk;
     state.SetItemsProcessed (static_cast<std::int64_t> (samples));
-    state.counters["ns/sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Stage_Crossover (benchmark::State& state)
