@@ -1,5 +1,7 @@
 #include "ExactVectorMath.h"
 
+#include "ExactVectorMathWide.h"
+
 #include "KTBLogLevel.h"
 
 #include <algorithm>
@@ -18,6 +20,7 @@ namespace exactmath
 namespace
 {
 std::atomic<bool> vectorAllowed { true };
+std::atomic<bool> wideAllowed { true };
 
 // Asked once, when the library loads, so that the audio thread never meets a
 // guarded first-use initialisation.
@@ -79,6 +82,16 @@ void allowVectorPath (bool allowed) noexcept
     vectorAllowed.store (allowed, std::memory_order_relaxed);
 }
 
+bool wideVectorPathActive() noexcept
+{
+    return vectorPathActive() && wide::available() && wideAllowed.load (std::memory_order_relaxed);
+}
+
+void allowWideVectorPath (bool allowed) noexcept
+{
+    wideAllowed.store (allowed, std::memory_order_relaxed);
+}
+
 //==============================================================================
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
 namespace
@@ -89,12 +102,12 @@ namespace
 // kernel below is accurate to better than 2^-47; the margin keeps the proof
 // independent of that detail, and
 // still leaves only about one lane in 2^16 to the standard library.
-constexpr double errorBound = 1.0 / 1099511627776.0; // 2^-40
+constexpr double errorBound = bounds::kernel; // 2^-40
 
 // The vectorised exponential covers inputs from -708 to 709, where the result
 // and the scaling by 2^n stay normal doubles.
-constexpr double lowestExpInput = -708.0;
-constexpr double highestExpInput = 709.0;
+constexpr double lowestExpInput = bounds::lowestExpInput;
+constexpr double highestExpInput = bounds::highestExpInput;
 
 // exp (x) for |x| up to about 709: x = n ln2 + r with |r| <= ln2 / 2 (Cody and
 // Waite's two-part ln2, whose high part times n is exact), the Taylor series
@@ -433,11 +446,11 @@ OMBRIVOX_AVX2 void gainsAvx2 (const float* reductions, float* gains, int n) noex
 // 2 / (e + 1) - 1 moves by at most half of e's relative change (its slope,
 // 2e / (e + 1)^2 relative to e, is at most 1/2), and the roundings add a few
 // times 2^-53: the result lies within 2^-40 of the value computed here.
-constexpr double baseWidth = 1.0 / 1099511627776.0; // 2^-40
+constexpr double baseWidth = bounds::base; // 2^-40
 
 // e / 5 * shape * drive changes by e's relative change plus three roundings:
 // within 2^-39 of the value computed here, relatively.
-constexpr double bumpRelativeWidth = 1.0 / 549755813888.0; // 2^-39
+constexpr double bumpRelativeWidth = bounds::bumpRelative; // 2^-39
 
 OMBRIVOX_AVX2 inline void baseEnds (__m256d e, __m128& low, __m128& high) noexcept
 {
@@ -545,6 +558,8 @@ OMBRIVOX_AVX2 void vectorExpAvx2 (const double* x, double* e, int n) noexcept
 int gainReductionTargets (const float* levels, float* targets, unsigned char* redo, int n, const GainComputer& computer) noexcept
 {
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (wideVectorPathActive())
+        return wide::targets (levels, targets, redo, n, computer);
     if (processorHasAvx2())
         return targetsAvx2 (levels, targets, redo, n, computer);
 #endif
@@ -559,6 +574,11 @@ int gainReductionTargets (const float* levels, float* targets, unsigned char* re
 void logLevels (const float* x, float* levels, int n) noexcept
 {
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (wideVectorPathActive())
+    {
+        wide::logLevels (x, levels, n);
+        return;
+    }
     if (vectorPathActive())
     {
         logLevelsAvx2 (x, levels, n);
@@ -572,6 +592,11 @@ void logLevels (const float* x, float* levels, int n) noexcept
 void sinusoids (const float* x, float* curve, int n) noexcept
 {
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (wideVectorPathActive())
+    {
+        wide::sinusoids (x, curve, n);
+        return;
+    }
     if (vectorPathActive())
     {
         sinusoidsAvx2 (x, curve, n);
@@ -585,6 +610,11 @@ void sinusoids (const float* x, float* curve, int n) noexcept
 void vectorExp (const double* x, double* e, int n) noexcept
 {
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (wideVectorPathActive())
+    {
+        wide::exp (x, e, n);
+        return;
+    }
     if (processorHasAvx2())
     {
         vectorExpAvx2 (x, e, n);
@@ -599,6 +629,11 @@ void vectorExp (const double* x, double* e, int n) noexcept
 void gainsForReductions (const float* reductions, float* gains, int n) noexcept
 {
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (wideVectorPathActive())
+    {
+        wide::gains (reductions, gains, n);
+        return;
+    }
     if (vectorPathActive())
     {
         gainsAvx2 (reductions, gains, n);
@@ -623,6 +658,11 @@ void gainsForReductions (const float* reductions, float* gains, int n) noexcept
 void saturate (const float* x, float* y, int n, float tFactor, float drive, float shape, float scale) noexcept
 {
 #if OMBRIVOX_HAS_X86_VECTOR_PATH
+    if (wideVectorPathActive())
+    {
+        wide::saturate (x, y, n, tFactor, drive, shape, scale);
+        return;
+    }
     if (vectorPathActive())
     {
         saturateAvx2 (x, y, n, tFactor, drive, shape, scale);

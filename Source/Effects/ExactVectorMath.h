@@ -4,9 +4,9 @@
 // floats of the straightforward per-sample code (std::exp and std::pow in
 // double, narrowed to float).
 //
-// On processors with AVX2 and FMA the chunks run through a vectorised double
-// exponential whose relative error is far below the bound used here
-// (2^-40). Each lane's result is kept only when both ends of that error
+// On processors with AVX2 and FMA (and eight lanes wide with AVX-512) the
+// chunks run through vectorised double exponentials, logarithms and sines
+// whose relative error is far below the bound used here (2^-40). Each lane's result is kept only when both ends of that error
 // interval, carried through the rest of the step's double arithmetic (every
 // step of which rounds monotonically), give the same float: then the standard
 // library's value, which lies inside the interval, gives that float too.
@@ -56,6 +56,13 @@ bool vectorPathActive() noexcept;
 
 // For the tests: run the standard-library path even where AVX2 is available.
 void allowVectorPath (bool allowed) noexcept;
+
+// True when the chunks run eight lanes wide (AVX-512 F, VL and DQ; see
+// ExactVectorMathWide.h), with the same kernels, bounds and checks.
+bool wideVectorPathActive() noexcept;
+
+// For the tests: stay on the AVX2 form even where AVX-512 is available.
+void allowWideVectorPath (bool allowed) noexcept;
 
 // For the tests: the vectorised exponential of each x, NaN where x lies
 // outside the inputs it covers or where AVX2 is missing.

@@ -127,17 +127,27 @@ TEST (ExactMathProof, ThresholdLevelIsTheExactBoundary)
     EXPECT_EQ (FastSignalPath::lowestLevelReaching (__builtin_nanf ("")), 0.0f);
 }
 
-class VectorPathProof : public ::testing::Test
+// Every proof runs for each vectorised form the processor has: eight lanes
+// (AVX-512) and four (AVX2).
+class VectorPathProof : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
+        exactmath::allowWideVectorPath (GetParam());
         if (! exactmath::vectorPathActive())
             GTEST_SKIP() << "this processor has no AVX2 and FMA: the standard library path is the only one";
+        if (GetParam() && ! exactmath::wideVectorPathActive())
+            GTEST_SKIP() << "this processor has no AVX-512";
     }
+
+    void TearDown() override { exactmath::allowWideVectorPath (true); }
 };
 
-TEST_F (VectorPathProof, GainMatchesTheStandardLibraryForEveryReduction)
+INSTANTIATE_TEST_SUITE_P (Forms, VectorPathProof, ::testing::Bool(),
+                          [] (const ::testing::TestParamInfo<bool>& info) { return info.param ? "EightLanes" : "FourLanes"; });
+
+TEST_P (VectorPathProof, GainMatchesTheStandardLibraryForEveryReduction)
 {
     const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
         float r[4096] {}, g[4096] {};
@@ -152,7 +162,7 @@ TEST_F (VectorPathProof, GainMatchesTheStandardLibraryForEveryReduction)
     EXPECT_EQ (failures, 0);
 }
 
-TEST_F (VectorPathProof, SaturationBaseMatchesTheStandardLibraryForEveryInput)
+TEST_P (VectorPathProof, SaturationBaseMatchesTheStandardLibraryForEveryInput)
 {
     // With a factor of 1 the exponent t is the input itself, so every float t
     // is met; the base depends on t alone.
@@ -169,7 +179,7 @@ TEST_F (VectorPathProof, SaturationBaseMatchesTheStandardLibraryForEveryInput)
     EXPECT_EQ (failures, 0);
 }
 
-TEST_F (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
+TEST_P (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
 {
     // The bump takes exp (-5 s^2) of s = x + 1 for every float s; where the
     // vectorised exponential covers it, it must lie within 2^-41 (half the
@@ -196,7 +206,7 @@ TEST_F (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
     EXPECT_EQ (failures, 0);
 }
 
-TEST_F (VectorPathProof, LogLevelMatchesTheStandardLibraryForEveryInput)
+TEST_P (VectorPathProof, LogLevelMatchesTheStandardLibraryForEveryInput)
 {
     const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
         float x[4096] {}, y[4096] {};
@@ -211,7 +221,7 @@ TEST_F (VectorPathProof, LogLevelMatchesTheStandardLibraryForEveryInput)
     EXPECT_EQ (failures, 0);
 }
 
-TEST_F (VectorPathProof, SoftKneeCurveMatchesTheCompressorsForEveryInput)
+TEST_P (VectorPathProof, SoftKneeCurveMatchesTheCompressorsForEveryInput)
 {
     const KTBCompression compressor;
     const long failures = forAllPatterns (0, 0x100000000ull, [&compressor] (std::uint64_t first, int count) {
@@ -229,7 +239,7 @@ TEST_F (VectorPathProof, SoftKneeCurveMatchesTheCompressorsForEveryInput)
 
 // The same check over the whole range the kernel covers, not only the bump's
 // arguments: the gain and the base use it there.
-TEST_F (VectorPathProof, ExponentialIsWithinTheBoundAcrossItsRange)
+TEST_P (VectorPathProof, ExponentialIsWithinTheBoundAcrossItsRange)
 {
     const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
         double arg[4096] {}, e[4096] {};

@@ -282,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P (Settings, FastPathEquality, ::testing::ValuesIn (cases
                           [] (const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Processors without AVX2 take the standard library path for every
-// transcendental step; it must give the same floats too.
+// transcendental step; it must give the same floats too. (The main table runs
+// on the widest form this processor has.)
 class StandardLibraryPathEquality : public ::testing::TestWithParam<Case>
 {
 protected:
@@ -307,6 +308,28 @@ std::vector<Case> standardLibraryCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (Settings, StandardLibraryPathEquality, ::testing::ValuesIn (standardLibraryCases()),
+                          [] (const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Processors with AVX2 but without AVX-512 take the four-lane form.
+class FourLanePathEquality : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        exactmath::allowWideVectorPath (false);
+        if (! exactmath::vectorPathActive())
+            GTEST_SKIP() << "this processor has no AVX2 and FMA";
+    }
+    void TearDown() override { exactmath::allowWideVectorPath (true); }
+};
+
+TEST_P (FourLanePathEquality, EverySampleAndRecordMatchTheStraightforwardPath)
+{
+    ASSERT_FALSE (exactmath::wideVectorPathActive());
+    renderAndCompare (GetParam(), std::hash<std::string>() (GetParam().name) + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, FourLanePathEquality, ::testing::ValuesIn (standardLibraryCases()),
                           [] (const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A buffer with fewer channels than were prepared is processed for the
