@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using HostedPlugin::Format;
 
 namespace
@@ -30,9 +32,105 @@ void exchangeEvents (juce::AudioPluginInstance& instance)
     instance.processBlock (buffer, midi);
 }
 
+juce::uint32 bigEndianAt (const juce::MemoryBlock& block, size_t offset)
+{
+    if (offset + 4 > block.getSize())
+        return 0;
+
+    return juce::ByteOrder::bigEndianInt (static_cast<const char*> (block.getData()) + offset);
+}
+
+// The processor's own block inside a VST2 bank ('CcnK' 'FBCh'): the header
+// names the plug-in and its version, and the chunk follows at byte 160.
+juce::MemoryBlock blockInBank (const juce::MemoryBlock& bank)
+{
+    EXPECT_EQ (bigEndianAt (bank, 0), juce::ByteOrder::bigEndianInt ("CcnK"));
+    EXPECT_EQ (bigEndianAt (bank, 8), juce::ByteOrder::bigEndianInt ("FBCh"));
+    EXPECT_EQ (bigEndianAt (bank, 16), 0x4F4D4252u);
+    EXPECT_EQ (bigEndianAt (bank, 20), 0x00010100u);
+
+    const auto size = bigEndianAt (bank, 156);
+    if (bank.getSize() < 160 + (size_t) size)
+        return {};
+
+    return juce::MemoryBlock (static_cast<const char*> (bank.getData()) + 160, size);
+}
+
+// What each host keeps around the processor's block: JUCE's VST2 host a
+// bank; the VST3 component (which can replace the VST2) the same bank behind
+// a 'VstW' header, inside JUCE's VST3 host state, with the VST3 adapter's own
+// data (its bypass) after the block; the LV2 adapter the block as JUCE's
+// base64 text, inside the LV2 host's state description.
+juce::MemoryBlock processorBlockIn (Format format, const juce::MemoryBlock& hostState)
+{
+    switch (format)
+    {
+        case Format::vst2:
+            return blockInBank (hostState);
+
+        case Format::vst3:
+        {
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+            juce::MemoryBlock component;
+
+            if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr
+                || ! component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()))
+                return {};
+
+            EXPECT_EQ (bigEndianAt (component, 0), juce::ByteOrder::bigEndianInt ("VstW"));
+            const auto headerSize = bigEndianAt (component, 4) + 8;
+            return blockInBank (juce::MemoryBlock (static_cast<const char*> (component.getData()) + headerSize,
+                                                   component.getSize() - headerSize));
+        }
+
+        case Format::lv2:
+            break;
+    }
+
+    const auto text = hostState.toString().fromFirstOccurrenceOf (":StateString> \"", false, false)
+                                          .upToFirstOccurrenceOf ("\"", false, false);
+    juce::MemoryBlock block;
+    block.fromBase64Encoding (text);
+    return block;
+}
+
 class HostedState : public testing::TestWithParam<Format>
 {
 };
+
+// Every host saves the processor's block as it is, byte for byte.
+TEST_P (HostedState, SavesTheProcessorsBlock)
+{
+    auto instance = HostedPlugin::load (GetParam());
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 64);
+
+    static const char* names[] = { "HighFrequency", "LowFrequency", "BassPre", "BassAttack", "BassRelease", "BassThreshold",
+                                   "BassRatio", "BassPost", "MidPre", "MidAttack", "MidRelease", "MidThreshold", "MidRatio",
+                                   "MidPost", "TreblePre", "TrebleAttack", "TrebleRelease", "TrebleThreshold", "TrebleRatio",
+                                   "TreblePost", "Drive", "Shape", "SoftKnee", "Tape", "Bypass", "Level" };
+
+    for (const auto& [index, value] : ReferenceRender::activeSettings())
+        parameterNamed (*instance, names[index]).setValue (value);
+
+    exchangeEvents (*instance);
+
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    auto saved = processorBlockIn (GetParam(), hostState);
+    const auto expected = HostedPlugin::runReference ({ "state" });
+
+    if (GetParam() == Format::vst3 && saved.getSize() > expected.getSize())
+    {
+        const std::string magic = "JUCEPrivateData";
+        const auto* end = static_cast<const char*> (saved.getData()) + saved.getSize();
+        EXPECT_EQ (std::string (end - magic.size(), end), magic);
+        saved.setSize (expected.getSize());
+    }
+
+    EXPECT_EQ (saved, expected);
+    instance->releaseResources();
+}
 
 TEST_P (HostedState, RoundTripGivesTheSameBlockAndShowsTheRestoredValues)
 {
