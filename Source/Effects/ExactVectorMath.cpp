@@ -153,14 +153,6 @@ OMBRIVOX_AVX2 inline __m256d expDomain (__m256d x) noexcept
                           _mm256_cmp_pd (x, _mm256_set1_pd (highestExpInput), _CMP_LE_OQ));
 }
 
-// A 4-lane double mask as a 4-lane float mask.
-OMBRIVOX_AVX2 inline __m128 narrowMask (__m256d mask) noexcept
-{
-    const __m256i m = _mm256_castpd_si256 (mask);
-    const __m256i packed = _mm256_permutevar8x32_epi32 (m, _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7));
-    return _mm_castsi128_ps (_mm256_castsi256_si128 (packed));
-}
-
 // ln (x) for positive normal doubles: x = m 2^e with m in [sqrt 1/2, sqrt 2),
 // ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| <= 0.172, by its series
 // to s^17 (truncation below 2e-15 of ln m, under 2^-48), plus e ln2 in two

@@ -2,7 +2,9 @@
 
 // GCC 12 warns, from inside its own AVX-512 headers, about the deliberately
 // undefined vector its conversion and absolute-value intrinsics start from.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "KTBLogLevel.h"
 
