@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "NumberText.h"
+#include "PluginIdentity.h"
 #include "StateTextGuard.h"
 
 #include <cmath>
@@ -19,14 +20,16 @@ constexpr const char* parameterNames[OmbrivoxAudioProcessor::numParameters] = {
 constexpr const char* stateTag = "KTBOMBRSETTINGS";
 constexpr juce::uint32 stateMagic = 0x21324356;
 
-// Start values of the per-band settings, row by row (bass, mid, treble).
-constexpr float bandDefaults[OmbrivoxAudioProcessor::numBandRows][OmbrivoxAudioProcessor::numBands] = {
-    { 0.5f, 0.5f, 0.5f },   // Pre
-    { 0.2f, 0.1f, 0.1f },   // Attack
-    { 0.5f, 0.2f, 0.1f },   // Release
-    { 0.3f, 0.4f, 0.25f },  // Threshold
-    { 0.3f, 0.4f, 0.5f },   // Ratio
-    { 0.5f, 0.5f, 0.5f }    // Post
+// Every parameter's start value, by index: also what a host's "reset to
+// default" sets.
+constexpr float parameterDefaults[OmbrivoxAudioProcessor::numParameters] = {
+    0.25f, 0.75f,                         // HighFrequency, LowFrequency
+    0.5f, 0.2f, 0.5f, 0.3f, 0.3f, 0.5f,   // Bass: Pre, Attack, Release, Threshold, Ratio, Post
+    0.5f, 0.1f, 0.2f, 0.4f, 0.4f, 0.5f,   // Mid
+    0.5f, 0.1f, 0.1f, 0.25f, 0.5f, 0.5f,  // Treble
+    0.25f, 0.25f,                         // Drive, Shape
+    1.0f, 1.0f, 0.0f,                     // SoftKnee, Tape, Bypass
+    0.5f                                  // Level
 };
 
 // A biquad designed at or above half the sample rate is unstable or
@@ -35,6 +38,11 @@ constexpr float bandDefaults[OmbrivoxAudioProcessor::numBandRows][OmbrivoxAudioP
 // frequency is held just below half the rate; at 44.1 kHz and up nothing is
 // ever bounded.
 constexpr double highestDesignFraction = 0.49;
+
+// Some hosts prepare before they have a sample rate (0 or less). The designs
+// and time constants then use the common default rate instead of dividing by
+// nothing, which would leave the compressors at +20 dB of gain.
+constexpr double fallbackSampleRate = 44100.0;
 
 double boundedDesignFrequency (double frequency, double sampleRate)
 {
@@ -57,14 +65,19 @@ OmbrivoxAudioProcessor::OmbrivoxAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    for (int row = 0; row < numBandRows; ++row)
-        for (int band = 0; band < numBands; ++band)
-            setRelaxed (bandParam[row][band], bandDefaults[row][band]);
+    for (int i = 0; i < numParameters; ++i)
+        storeParameter (i, parameterDefaults[i]);
 }
 
 OmbrivoxAudioProcessor::~OmbrivoxAudioProcessor() = default;
 
-const juce::String OmbrivoxAudioProcessor::getName() const { return "Ombrivox"; }
+const juce::String OmbrivoxAudioProcessor::getName() const { return OMBRIVOX_ID_PLUGIN_NAME; }
+
+double OmbrivoxAudioProcessor::designSampleRate() const
+{
+    const double sr = getSampleRate();
+    return sr > 0.0 ? sr : fallbackSampleRate;
+}
 
 //==============================================================================
 void OmbrivoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -73,7 +86,7 @@ void OmbrivoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     numChannels = juce::jmax (0, getTotalNumInputChannels());
     const int n = numChannels;
-    const auto rate = static_cast<float> (sampleRate);
+    const auto rate = static_cast<float> (sampleRate > 0.0 ? sampleRate : fallbackSampleRate);
 
     compressors.clear();
     for (int i = 0; i < 3 * n; ++i)
@@ -121,7 +134,7 @@ void OmbrivoxAudioProcessor::setupComp (int band)
 {
     const juce::ScopedLock sl (getCallbackLock());
 
-    const auto rate = static_cast<float> (getSampleRate());
+    const auto rate = static_cast<float> (designSampleRate());
     const bool knee = relaxed (softKnee);
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -142,7 +155,7 @@ void OmbrivoxAudioProcessor::setupEq()
 {
     const juce::ScopedLock sl (getCallbackLock());
 
-    const double sr = getSampleRate();
+    const double sr = designSampleRate();
     const double low = boundedDesignFrequency (valToFreq (relaxed (lowFrequency) * 0.5f), sr);
     const double high = boundedDesignFrequency (valToFreq (relaxed (highFrequency) * 0.5f + 0.5f), sr);
 
@@ -157,7 +170,7 @@ void OmbrivoxAudioProcessor::setupFinalEq()
 {
     const juce::ScopedLock sl (getCallbackLock());
 
-    const auto fs = static_cast<float> (getSampleRate());
+    const auto fs = static_cast<float> (designSampleRate());
     const auto sr = static_cast<double> (fs);
     const bool tapeOn = relaxed (tape);
 
@@ -343,37 +356,54 @@ float OmbrivoxAudioProcessor::getParameter (int index)
     return 0.0f;
 }
 
-void OmbrivoxAudioProcessor::setParameter (int index, float value)
+void OmbrivoxAudioProcessor::storeParameter (int index, float value)
 {
-    const juce::ScopedLock sl (getCallbackLock());
-
     switch (index)
     {
-        case highFrequencyParam: setRelaxed (highFrequency, value); setupEq(); break;
-        case lowFrequencyParam: setRelaxed (lowFrequency, value); setupEq(); break;
+        case highFrequencyParam: setRelaxed (highFrequency, value); break;
+        case lowFrequencyParam: setRelaxed (lowFrequency, value); break;
         case driveParam: setRelaxed (drive, value); break;
         case shapeParam: setRelaxed (shape, value); break;
-        case softKneeParam:
-            setRelaxed (softKnee, switchIsOn (value));
-            setupComp (0);
-            setupComp (1);
-            setupComp (2);
-            break;
-        case tapeParam: setRelaxed (tape, switchIsOn (value)); setupFinalEq(); break;
+        case softKneeParam: setRelaxed (softKnee, switchIsOn (value)); break;
+        case tapeParam: setRelaxed (tape, switchIsOn (value)); break;
         case bypassParam: setRelaxed (bypass, switchIsOn (value)); break;
         case levelParam: setRelaxed (level, value); break;
         default:
             if (index >= firstBandParam && index < driveParam)
             {
                 const int p = index - firstBandParam;
-                const int band = p / numBandRows;
-                setRelaxed (bandParam[p % numBandRows][band], value);
-                setupComp (band);
+                setRelaxed (bandParam[p % numBandRows][p / numBandRows], value);
             }
             break;
     }
+}
+
+void OmbrivoxAudioProcessor::setParameter (int index, float value)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    storeParameter (index, value);
+
+    // Reconfigure only what the parameter feeds; Drive, Shape, Bypass and
+    // Level are read by every block as they are.
+    if (index == highFrequencyParam || index == lowFrequencyParam)
+        setupEq();
+    else if (index >= firstBandParam && index < driveParam)
+        setupComp ((index - firstBandParam) / numBandRows);
+    else if (index == softKneeParam)
+        for (int band = 0; band < numBands; ++band)
+            setupComp (band);
+    else if (index == tapeParam)
+        setupFinalEq();
 
     setRelaxed (lastChangedParameter, index);
+}
+
+float OmbrivoxAudioProcessor::getParameterDefaultValue (int index)
+{
+    if (index < 0 || index >= numParameters)
+        return 0.0f;
+    return parameterDefaults[index];
 }
 
 const juce::String OmbrivoxAudioProcessor::getParameterText (int index)

@@ -82,6 +82,7 @@ public:
     void setParameter (int index, float newValue) override;
     const juce::String getParameterText (int index) override;
     juce::String getParameterID (int index) override;
+    float getParameterDefaultValue (int index) override;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     int getNumPrograms() override;
@@ -124,22 +125,30 @@ public:
     std::atomic<int> lastChangedParameter { -1 };
 
 private:
+    // The rate the designs use: the host's, or the common default while the
+    // host has given none.
+    double designSampleRate() const;
+
+    // Stores a parameter value in its field, nothing else.
+    void storeParameter (int index, float value);
+
     void appendDisplayRecord (const DisplayData& record) noexcept;
 
+    // Parameter fields; the constructor gives them their start values.
     std::atomic<bool> bypass { false };
-    std::atomic<float> level { 0.5f };
+    std::atomic<float> level { 0.0f };
     std::atomic<bool> solo[numBands] { { false }, { false }, { false } };
     std::atomic<float> bandParam[numBandRows][numBands];
     juce::OwnedArray<KTBCompression> compressors;
-    std::atomic<bool> softKnee { true };
-    std::atomic<float> highFrequency { 0.25f };
-    std::atomic<float> lowFrequency { 0.75f };
+    std::atomic<bool> softKnee { false };
+    std::atomic<float> highFrequency { 0.0f };
+    std::atomic<float> lowFrequency { 0.0f };
     juce::OwnedArray<KTBBiquad> crossoverFilters;
     juce::OwnedArray<KTBEqualizer> finalEqs;
-    std::atomic<bool> tape { true };
+    std::atomic<bool> tape { false };
     int numChannels = 0;
-    std::atomic<float> drive { 0.25f };
-    std::atomic<float> shape { 0.25f };
+    std::atomic<float> drive { 0.0f };
+    std::atomic<float> shape { 0.0f };
     DisplaySlot displayRing[ringSize];
     std::atomic<int> writeIndex { 0 };
     int lastReadIndex = 0;

@@ -12,7 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-dejavu-core
     xvfb xauth x11-utils
-    jalv lilv-utils
+    jalv lilv-utils jackd2 valgrind
 )
 
 apt-get update
