@@ -316,3 +316,24 @@ TEST (ProcessorLifecycle, ANaNInputSampleDoesNotLockUpTheOutput)
         ASSERT_TRUE (std::isfinite (out[0][(size_t) i])) << i;
 }
 } // namespace
+
+namespace
+{
+// A host that prepares before it knows its sample rate (0 or less) gets the
+// same sound as at 44.1 kHz, not a division by zero in the time constants.
+TEST (ProcessorLifecycle, AHostRateOfZeroOrLessIsTakenAs44100)
+{
+    const auto input = programme (2, 20000, 44100.0, 21);
+
+    OmbrivoxAudioProcessor reference;
+    prepare (reference, 2, 44100.0, 512);
+    const auto expected = runInBlocks (reference, input, { 512 });
+
+    for (const double rate : { 0.0, -1.0 })
+    {
+        OmbrivoxAudioProcessor processor;
+        prepare (processor, 2, rate, 512);
+        EXPECT_TRUE (identical (runInBlocks (processor, input, { 512 }), expected)) << rate;
+    }
+}
+} // namespace

@@ -104,3 +104,21 @@ TEST (HostParameters, ChangesMadeOnTheProcessorShowThroughTheWrapper)
     EXPECT_EQ (host.wrapper.getParamForIndex (24)->getValue(), 1.0f);
     EXPECT_EQ (host.wrapper.getParamForIndex (24)->getCurrentValueAsText(), "ON");
 }
+
+// A host's "reset to default" reads the wrapper's default, which must be the
+// start value, not 0 (a Level of 0 would silence the track).
+TEST (HostParameters, DefaultsAreTheStartValues)
+{
+    HostView host;
+    OmbrivoxAudioProcessor fresh;
+
+    for (int i = 0; i < 26; ++i)
+    {
+        auto* param = host.wrapper.getParamForIndex (i);
+        ASSERT_NE (param, nullptr);
+        EXPECT_EQ (param->getDefaultValue(), fresh.getParameter (i)) << i;
+    }
+
+    EXPECT_EQ (host.wrapper.getParamForIndex (25)->getDefaultValue(), 0.5f);
+    EXPECT_EQ (host.wrapper.getParamForIndex (24)->getDefaultValue(), 0.0f);
+}
