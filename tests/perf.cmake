@@ -1,10 +1,13 @@
 # The optimised signal path against the straightforward one, and the
 # real-time rules of processBlock (no allocation, lock or system call).
+# The straightforward path is tests/common/ReferenceEngine.h, the plain
+# reference the engine tests use too.
 ombrivox_add_test_program(ombrivox-perf-tests
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf/ReferenceEngine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/FastPathEqualityTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/perf/ExactMathProofTest.cpp)
-target_include_directories(ombrivox-perf-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/perf)
+target_include_directories(ombrivox-perf-tests PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/perf
+    ${CMAKE_CURRENT_SOURCE_DIR}/common)
 
 # A program of its own: it replaces the process's allocator and lock entry
 # points, which no other test should run under.

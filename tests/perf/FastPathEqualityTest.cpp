@@ -76,18 +76,18 @@ bool sameBits (float a, float b)
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
-void expectSameRecord (const DisplayData& fast, const DisplayData& ref, long block)
+void expectSameRecord (const DisplayData& fast, const ref::Record& ref, long block)
 {
     for (int b = 0; b < 3; ++b)
     {
-        ASSERT_TRUE (sameBits (fast.inLevel[b], ref.inLevel[b])) << "block " << block << " band " << b << " inLevel " << fast.inLevel[b] << " vs " << ref.inLevel[b];
-        ASSERT_TRUE (sameBits (fast.outLevel[b], ref.outLevel[b])) << "block " << block << " band " << b << " outLevel " << fast.outLevel[b] << " vs " << ref.outLevel[b];
-        ASSERT_TRUE (sameBits (fast.gainLevel[b], ref.gainLevel[b])) << "block " << block << " band " << b << " gainLevel " << fast.gainLevel[b] << " vs " << ref.gainLevel[b];
+        ASSERT_TRUE (sameBits (fast.inLevel[b], ref.in[b])) << "block " << block << " band " << b << " inLevel " << fast.inLevel[b] << " vs " << ref.in[b];
+        ASSERT_TRUE (sameBits (fast.outLevel[b], ref.out[b])) << "block " << block << " band " << b << " outLevel " << fast.outLevel[b] << " vs " << ref.out[b];
+        ASSERT_TRUE (sameBits (fast.gainLevel[b], ref.gain[b])) << "block " << block << " band " << b << " gainLevel " << fast.gainLevel[b] << " vs " << ref.gain[b];
     }
 }
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-void apply (OmbrivoxAudioProcessor& fast, reference::Processor& ref, const Change& c)
+void apply (OmbrivoxAudioProcessor& fast, ref::Processor& ref, const Change& c)
 {
     fast.setParameter (c.index, c.value);
     ref.setParameter (c.index, c.value);
@@ -101,7 +101,7 @@ void renderAndCompare (const Case& c, std::uint64_t seed)
         noDenormals = std::make_unique<juce::ScopedNoDenormals>();
 
     OmbrivoxAudioProcessor fast;
-    reference::Processor ref;
+    ref::Processor ref;
 
     for (auto& s : c.settings)
         apply (fast, ref, s);
@@ -162,7 +162,7 @@ void renderAndCompare (const Case& c, std::uint64_t seed)
 
         fast.processBlock (fastBuffer, midi);
         bool hasRecord = false;
-        const DisplayData refRecord = ref.processBlock (refChannels.data(), c.channels, n, hasRecord);
+        const auto refRecord = ref.processBlock (refChannels.data(), c.channels, n, hasRecord);
 
         for (int ch = 0; ch < c.channels; ++ch)
             for (int i = 0; i < n; ++i)
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P (Settings, FourLanePathEquality, ::testing::ValuesIn (s
 TEST (FastPathEqualityEdges, BufferWithFewerChannelsThanPrepared)
 {
     OmbrivoxAudioProcessor fast;
-    reference::Processor ref;
+    ref::Processor ref;
     fast.setPlayConfigDetails (2, 2, 48000.0, 512);
     fast.prepareToPlay (48000.0, 512);
     ref.prepare (48000.0, 2);

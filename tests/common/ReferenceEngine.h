@@ -379,6 +379,67 @@ struct Processor
             setupTape();
     }
 
+    void setSolo (int band, bool isSoloed) { solo[band] = isSoloed; }
+
+    // What every sample of a block shares: each band's drive and saturation
+    // scale, and which bands are heard under the solo flags.
+    struct BlockSettings
+    {
+        float drive[3], norm[3];
+        bool heard[3];
+    };
+
+    BlockSettings blockSettings() const
+    {
+        BlockSettings s;
+        const float drive = params[20];
+        const float factor[3] = { 0.6f, 0.8f, 1.0f };
+        for (int b = 0; b < 3; ++b)
+        {
+            s.drive[b] = b == 2 ? drive : drive * factor[b];
+            s.norm[b] = 0.6f / sigmoid (0.6f, s.drive[b], 0.0f, 1.0f);
+        }
+
+        const bool anySolo = solo[0] || solo[1] || solo[2];
+        for (int b = 0; b < 3; ++b)
+            s.heard[b] = ! anySolo || solo[b];
+        return s;
+    }
+
+    // One prepared channel's samples, in place; folds its levels into rec.
+    void processChannel (int ch, float* io, size_t numSamples, const BlockSettings& s, Record& rec)
+    {
+        std::vector<float> low (io, io + numSamples), mid = low, high = low;
+        for (auto& v : low)
+            v = crossovers[(size_t) ch].step (v);
+        for (auto& v : high)
+            v = crossovers[(size_t) (n + ch)].step (v);
+        for (size_t i = 0; i < numSamples; ++i)
+            mid[i] = (mid[i] - low[i]) - high[i];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const float bandIn[3] = { s.heard[0] ? low[i] : 0.0f, s.heard[1] ? mid[i] : 0.0f, s.heard[2] ? high[i] : 0.0f };
+            float sat[3];
+            for (int b = 0; b < 3; ++b)
+            {
+                auto& c = comps[(size_t) (b * n + ch)];
+                sat[b] = sigmoid (c.run (bandIn[b]), s.drive[b], params[21], s.norm[b]);
+            }
+            const float sum = (sat[0] + sat[1]) + sat[2];
+            const float t = on (23) ? runSummed (tapes[(size_t) ch], sum) : sum;
+            io[i] = (params[25] * t) * 2.0f;
+
+            for (int b = 0; b < 3; ++b)
+            {
+                auto& c = comps[(size_t) (b * n + ch)];
+                rec.in[b] = std::max (rec.in[b], logLevel (c.in.level));
+                rec.out[b] = std::max (rec.out[b], logLevel (c.out.level));
+                rec.gain[b] = std::min (rec.gain[b], logLevel (c.gain));
+            }
+        }
+    }
+
     // Processes channels[0..numBufferChannels-1] in place; returns the block's
     // metering record. Bypass leaves everything alone (and appends nothing,
     // which the caller checks separately).
@@ -388,57 +449,35 @@ struct Processor
         if (on (24))
             return rec;
 
-        const float drive = params[20];
-        const float factor[3] = { 0.6f, 0.8f, 1.0f };
-        float d[3], norm[3];
-        for (int b = 0; b < 3; ++b)
-        {
-            d[b] = b == 2 ? drive : drive * factor[b];
-            norm[b] = 0.6f / sigmoid (0.6f, d[b], 0.0f, 1.0f);
-        }
-
-        const bool anySolo = solo[0] || solo[1] || solo[2];
-        bool heard[3];
-        for (int b = 0; b < 3; ++b)
-            heard[b] = ! anySolo || solo[b];
-
+        const auto settings = blockSettings();
         const int channels = std::min (n, (int) buffer.size());
         for (int ch = 0; ch < channels; ++ch)
-        {
-            auto& io = buffer[(size_t) ch];
-            std::vector<float> low = io, mid = io, high = io;
-            for (auto& v : low)
-                v = crossovers[(size_t) ch].step (v);
-            for (auto& v : high)
-                v = crossovers[(size_t) (n + ch)].step (v);
-            for (size_t i = 0; i < mid.size(); ++i)
-                mid[i] = (mid[i] - low[i]) - high[i];
-
-            for (size_t i = 0; i < io.size(); ++i)
-            {
-                const float bandIn[3] = { heard[0] ? low[i] : 0.0f, heard[1] ? mid[i] : 0.0f, heard[2] ? high[i] : 0.0f };
-                float sat[3];
-                for (int b = 0; b < 3; ++b)
-                {
-                    auto& c = comps[(size_t) (b * n + ch)];
-                    sat[b] = sigmoid (c.run (bandIn[b]), d[b], params[21], norm[b]);
-                }
-                const float s = (sat[0] + sat[1]) + sat[2];
-                const float t = on (23) ? runSummed (tapes[(size_t) ch], s) : s;
-                io[i] = (params[25] * t) * 2.0f;
-
-                for (int b = 0; b < 3; ++b)
-                {
-                    auto& c = comps[(size_t) (b * n + ch)];
-                    rec.in[b] = std::max (rec.in[b], logLevel (c.in.level));
-                    rec.out[b] = std::max (rec.out[b], logLevel (c.out.level));
-                    rec.gain[b] = std::min (rec.gain[b], logLevel (c.gain));
-                }
-            }
-        }
+            processChannel (ch, buffer[(size_t) ch].data(), buffer[(size_t) ch].size(), settings, rec);
 
         for (int ch = n; ch < std::min (numOutputs, (int) buffer.size()); ++ch)
             std::fill (buffer[(size_t) ch].begin(), buffer[(size_t) ch].end(), 0.0f);
+
+        return rec;
+    }
+
+    // The same path over a host-style block: numSamples of each of
+    // numBufferChannels channels, in place. Channels beyond the prepared ones
+    // are silenced. hasRecord tells whether the block appends a metering
+    // record: a bypassed block leaves the buffer untouched and appends none.
+    Record processBlock (float* const* channels, int numBufferChannels, int numSamples, bool& hasRecord)
+    {
+        hasRecord = ! on (24);
+        if (! hasRecord)
+            return {};
+
+        Record rec;
+        const auto settings = blockSettings();
+        const auto count = (size_t) numSamples;
+        for (int ch = 0; ch < std::min (n, numBufferChannels); ++ch)
+            processChannel (ch, channels[ch], count, settings, rec);
+
+        for (int ch = n; ch < numBufferChannels; ++ch)
+            std::fill (channels[ch], channels[ch] + count, 0.0f);
 
         return rec;
     }
