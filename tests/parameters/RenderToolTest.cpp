@@ -115,7 +115,10 @@ struct RenderTool : ::testing::Test
 {
     RenderTool()
     {
-        directory = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ombrivox-render-test", "");
+        // CTest runs these cases in parallel processes; a unique name keeps
+        // one case from picking, and later deleting, another's directory.
+        directory = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getChildFile ("ombrivox-render-test-" + juce::Uuid().toString());
         directory.createDirectory();
     }
 
