@@ -266,12 +266,12 @@ void KTBScreen::paintComp (juce::Graphics& g)
     const float w = (float) getWidth();
     const float h = (float) getHeight();
 
-    const bool anySolo = processor->getSolo (0) || processor->getSolo (1) || processor->getSolo (2);
+    const bool anySolo = anyBandSoloed();
     float values[curveSamples] {};
 
     for (int band = 0; band < 3; ++band)
     {
-        if (anySolo && ! processor->getSolo (band))
+        if (! bandIsShown (band, anySolo))
             continue;
 
         float in = 0.0f;
@@ -293,8 +293,7 @@ void KTBScreen::paintComp (juce::Graphics& g)
     g.drawLine (0.0f, h, w, 0.0f);
 
     g.setOpacity (0.1f);
-    g.drawVerticalLine ((int) (w / 2.0f), 0.0f, h);
-    g.drawHorizontalLine ((int) (h / 2.0f), 0.0f, w);
+    paintCentreCross (g, w, h);
 
     paintTitleAndHint (g, "COMPRESSION");
 }
@@ -304,12 +303,12 @@ void KTBScreen::paintDrive (juce::Graphics& g)
     const float w = (float) getWidth();
     const float h = (float) getHeight();
 
-    const bool anySolo = processor->getSolo (0) || processor->getSolo (1) || processor->getSolo (2);
+    const bool anySolo = anyBandSoloed();
     float values[curveSamples] {};
 
     for (int band = 0; band < 3; ++band)
     {
-        if (anySolo && ! processor->getSolo (band))
+        if (! bandIsShown (band, anySolo))
             continue;
 
         processor->getDriveGraph (values, curveSamples, band);
@@ -321,10 +320,30 @@ void KTBScreen::paintDrive (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     g.setOpacity (0.3f);
-    g.drawVerticalLine ((int) (w / 2.0f), 0.0f, h);
-    g.drawHorizontalLine ((int) (h / 2.0f), 0.0f, w);
+    paintCentreCross (g, w, h);
 
     paintTitleAndHint (g, "DRIVE");
+}
+
+// The solo rule of the curve views: every band while none is soloed,
+// otherwise only the soloed ones. The flags are read in band order, stopping
+// at the first one on, and each band's flag is read again when it is drawn.
+bool KTBScreen::anyBandSoloed() const
+{
+    return processor->getSolo (0) || processor->getSolo (1) || processor->getSolo (2);
+}
+
+bool KTBScreen::bandIsShown (int band, bool anySolo) const
+{
+    return ! anySolo || processor->getSolo (band);
+}
+
+// Input 0 and output 0 (or unity) in the middle of the screen, in the
+// current colour and opacity.
+void KTBScreen::paintCentreCross (juce::Graphics& g, float w, float h)
+{
+    g.drawVerticalLine ((int) (w / 2.0f), 0.0f, h);
+    g.drawHorizontalLine ((int) (h / 2.0f), 0.0f, w);
 }
 
 void KTBScreen::paintCurve (juce::Graphics& g, float* values, int count, float width, float height)

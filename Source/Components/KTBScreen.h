@@ -42,6 +42,9 @@ public:
 private:
     void paintTitleAndHint (juce::Graphics& g, const juce::String& title);
     void paintLastChangedParameter (juce::Graphics& g);
+    bool anyBandSoloed() const;
+    bool bandIsShown (int band, bool anySolo) const;
+    static void paintCentreCross (juce::Graphics& g, float w, float h);
 
     OmbrivoxAudioProcessor* processor;
     std::unique_ptr<juce::Image> historyImage;
