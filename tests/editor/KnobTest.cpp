@@ -2,6 +2,7 @@
 // pointer turned by (value - 0.5) * 270 degrees about the integer centre.
 
 #include "EmbeddedImages.h"
+#include "WidgetPainting.h"
 
 #include "Components/KTBSlider.h"
 
@@ -13,19 +14,7 @@
 
 namespace
 {
-class KnobTest : public ::testing::Test
-{
-protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-};
-
-juce::Image paint (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
-}
+using KnobTest = WidgetTest;
 
 juce::Image paintKnob (int width, int height, double value)
 {

@@ -2,6 +2,7 @@
 // its bounds, chosen by the toggle state alone.
 
 #include "EmbeddedImages.h"
+#include "WidgetPainting.h"
 
 #include "Components/KTBMicroSwitch.h"
 
@@ -11,19 +12,7 @@
 
 namespace
 {
-class SwitchTest : public ::testing::Test
-{
-protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-};
-
-juce::Image paint (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, false);
-    return image;
-}
+using SwitchTest = WidgetTest;
 
 // Pixels of the painted switch that differ from the picture (inside its
 // 32 x 32) or from transparency (outside it).
