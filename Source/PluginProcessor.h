@@ -111,7 +111,12 @@ public:
     void getDriveGraph (float* values, int count, int band) const;
 
     int getLastChangedParameter() const noexcept { return lastChangedParameter.load (std::memory_order_relaxed); }
-    int getNumPreparedChannels() const noexcept { return numChannels; }
+    // The channel count of the last prepare, read under the lock that guards it.
+    int getNumPreparedChannels() const
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        return numChannels;
+    }
 
     // Band drive factors: the bass and mid saturate less than the treble.
     static float bandDriveFactor (int band) noexcept;
