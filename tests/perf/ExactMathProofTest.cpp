@@ -73,6 +73,24 @@ long forAllPatterns (std::uint64_t begin, std::uint64_t end, Check&& check)
     return failures.load();
 }
 
+// The number of floats, over every 32-bit pattern, for which a vectorised
+// step (vector (in, out, count)) gives another float than its scalar
+// counterpart (scalar (x)), compared bit for bit.
+template <typename Vector, typename Scalar>
+long mismatchesOverEveryFloat (Vector&& vector, Scalar&& scalar)
+{
+    return forAllPatterns (0, 0x100000000ull, [&vector, &scalar] (std::uint64_t first, int count) {
+        float x[4096] {}, y[4096] {};
+        for (int k = 0; k < count; ++k)
+            x[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
+        vector (x, y, count);
+        long bad = 0;
+        for (int k = 0; k < count; ++k)
+            bad += toBits (y[k]) != toBits (scalar (x[k])) ? 1 : 0;
+        return bad;
+    });
+}
+
 TEST (ExactMathProof, LogLevelNeverDecreasesFromZeroToInfinity)
 {
     // Each slice also compares its first value with the float just before it.
@@ -149,16 +167,8 @@ INSTANTIATE_TEST_SUITE_P (Forms, VectorPathProof, ::testing::Bool(),
 
 TEST_P (VectorPathProof, GainMatchesTheStandardLibraryForEveryReduction)
 {
-    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
-        float r[4096] {}, g[4096] {};
-        for (int k = 0; k < count; ++k)
-            r[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
-        exactmath::gainsForReductions (r, g, count);
-        long bad = 0;
-        for (int k = 0; k < count; ++k)
-            bad += toBits (g[k]) != toBits (exactmath::gainForReduction (r[k])) ? 1 : 0;
-        return bad;
-    });
+    const long failures = mismatchesOverEveryFloat ([] (const float* r, float* g, int n) { exactmath::gainsForReductions (r, g, n); },
+                                                    [] (float r) { return exactmath::gainForReduction (r); });
     EXPECT_EQ (failures, 0);
 }
 
@@ -166,16 +176,8 @@ TEST_P (VectorPathProof, SaturationBaseMatchesTheStandardLibraryForEveryInput)
 {
     // With a factor of 1 the exponent t is the input itself, so every float t
     // is met; the base depends on t alone.
-    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
-        float x[4096] {}, y[4096] {};
-        for (int k = 0; k < count; ++k)
-            x[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
-        exactmath::saturate (x, y, count, 1.0f, 0.25f, 0.0f, 1.0f);
-        long bad = 0;
-        for (int k = 0; k < count; ++k)
-            bad += toBits (y[k]) != toBits (exactmath::saturation (x[k], 1.0f, 0.25f, 0.0f, 1.0f)) ? 1 : 0;
-        return bad;
-    });
+    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { exactmath::saturate (x, y, n, 1.0f, 0.25f, 0.0f, 1.0f); },
+                                                    [] (float x) { return exactmath::saturation (x, 1.0f, 0.25f, 0.0f, 1.0f); });
     EXPECT_EQ (failures, 0);
 }
 
@@ -208,32 +210,16 @@ TEST_P (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
 
 TEST_P (VectorPathProof, LogLevelMatchesTheStandardLibraryForEveryInput)
 {
-    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
-        float x[4096] {}, y[4096] {};
-        for (int k = 0; k < count; ++k)
-            x[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
-        exactmath::logLevels (x, y, count);
-        long bad = 0;
-        for (int k = 0; k < count; ++k)
-            bad += toBits (y[k]) != toBits (ktbLogLevel (x[k])) ? 1 : 0;
-        return bad;
-    });
+    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { exactmath::logLevels (x, y, n); },
+                                                    [] (float x) { return ktbLogLevel (x); });
     EXPECT_EQ (failures, 0);
 }
 
 TEST_P (VectorPathProof, SoftKneeCurveMatchesTheCompressorsForEveryInput)
 {
     const KTBCompression compressor;
-    const long failures = forAllPatterns (0, 0x100000000ull, [&compressor] (std::uint64_t first, int count) {
-        float x[4096] {}, y[4096] {};
-        for (int k = 0; k < count; ++k)
-            x[k] = fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)));
-        exactmath::sinusoids (x, y, count);
-        long bad = 0;
-        for (int k = 0; k < count; ++k)
-            bad += toBits (y[k]) != toBits (compressor.sinusoid (x[k])) ? 1 : 0;
-        return bad;
-    });
+    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { exactmath::sinusoids (x, y, n); },
+                                                    [&compressor] (float x) { return compressor.sinusoid (x); });
     EXPECT_EQ (failures, 0);
 }
 
