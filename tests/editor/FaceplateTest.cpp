@@ -97,6 +97,44 @@ TEST (Faceplate, LitOverlaysEqualThePlateOutsideTheirLitElement)
     }
 }
 
+TEST (Faceplate, LitOverlaysMeetThePlateAtTheirEdges)
+{
+    // Lit at full opacity, an overlay's outermost pixels sit next to the
+    // plate's own; any step between them shows as a cut line along the
+    // button's bounds. The lamp's edges cross its vent, so its glow must have
+    // died away before them.
+    constexpr int noise = 3; // levels
+
+    for (const auto& overlay : overlays())
+    {
+        SCOPED_TRACE (overlay.name);
+        const auto lit = decode (overlay.name);
+        const auto w = lit.getWidth(), h = lit.getHeight();
+        int worst = 0;
+        juce::Point<int> where;
+
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                if (x > 0 && y > 0 && x < w - 1 && y < h - 1)
+                    continue;
+
+                const auto d = difference (lit.getPixelAt (x, y),
+                                           faceplate().getPixelAt (overlay.bounds.getX() + x, overlay.bounds.getY() + y));
+
+                if (d > worst)
+                {
+                    worst = d;
+                    where = { x, y };
+                }
+            }
+        }
+
+        EXPECT_LE (worst, noise) << "at " << where.x << ", " << where.y << " of the overlay";
+    }
+}
+
 TEST (Faceplate, ScreenWindowIsPureBlack)
 {
     // The screen's views draw on the plate's black without a background of

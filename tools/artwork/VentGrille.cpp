@@ -31,7 +31,7 @@ juce::Range<float> slatSpan (int i)
     return { ((float) i + 0.40f) * pitch, ((float) i + 0.88f) * pitch };
 }
 
-constexpr float valveX = 580.0f;
+constexpr float valveX = 580.0f, heaterY = 166.0f;
 constexpr float glassTop = 126.0f, glassBottom = 204.0f, glassHalfWidth = 12.5f;
 
 juce::Path glass()
@@ -42,19 +42,59 @@ juce::Path glass()
     return path;
 }
 
-void drawValve (juce::Graphics& g, bool lit)
+// How far the heater's light reaches: an ellipse about it that ends a little
+// inside the lamp's bounds. The lit plate then differs from the unlit one only
+// well inside them, so the lamp, which the editor fades in with Drive, meets
+// the plate around it without a seam at any opacity. The margin keeps the
+// antialiased end of the fade off the bounds' outermost pixels.
+juce::Rectangle<float> lightReach (juce::Rectangle<float> litArea)
 {
-    const juce::Point<float> heart (valveX, 166.0f);
+    constexpr float margin = 2.0f;
+    const auto halfWidth = juce::jmin (valveX - litArea.getX(), litArea.getRight() - valveX) - margin;
+    const auto halfHeight = juce::jmin (heaterY - litArea.getY(), litArea.getBottom() - heaterY) - margin;
+    return { valveX - halfWidth, heaterY - halfHeight, 2.0f * halfWidth, 2.0f * halfHeight };
+}
 
+// The heater's light over reach, strength its opacity at the heart: white-hot
+// at the heater, orange, then deep red as it dies away. The opacity eases out
+// to nothing with a flat end, so no ring shows where the light stops.
+juce::FillType heaterLight (juce::Rectangle<float> reach, float strength)
+{
+    juce::ColourGradient tint;
+    tint.addColour (0.0, juce::Colour (0xffffa050));
+    tint.addColour (0.3, juce::Colour (0xffff7420));
+    tint.addColour (0.7, juce::Colour (0xffd03008));
+    tint.addColour (1.0, juce::Colour (0xff901800));
+
+    const auto centre = reach.getCentre();
+    juce::ColourGradient light;
+    light.isRadial = true;
+    light.point1 = centre;
+    light.point2 = centre.translated (reach.getWidth() * 0.5f, 0.0f);
+
+    // Enough stops for the eased opacity to fall without visible steps.
+    constexpr int steps = 24;
+
+    for (int i = 0; i <= steps; ++i)
+    {
+        const auto t = (double) i / (double) steps;
+        const auto fade = juce::square (1.0 - juce::square (t * t));
+        light.addColour (t, tint.getColourAtPosition (t).withAlpha (strength * (float) fade));
+    }
+
+    // Stretched from a circle to the reach's ellipse.
+    juce::FillType fill (light);
+    fill.transform = juce::AffineTransform::scale (1.0f, reach.getHeight() / reach.getWidth(), centre.x, centre.y);
+    return fill;
+}
+
+void drawValve (juce::Graphics& g, bool lit, juce::Rectangle<float> litArea)
+{
     if (lit)
     {
         // The heater's light fills the vent's cavity.
-        juce::ColourGradient ambient (juce::Colour (0xffffa050), heart.x, heart.y,
-                                      juce::Colour (0x00901800), heart.x + 40.0f, heart.y, true);
-        ambient.addColour (0.2, juce::Colour (0xf0ff7420));
-        ambient.addColour (0.55, juce::Colour (0xa0c82c06));
-        g.setGradientFill (ambient);
-        g.fillRect (juce::Rectangle<float> (heart.x - 40.0f, heart.y - 50.0f, 80.0f, 100.0f));
+        g.setFillType (heaterLight (lightReach (litArea), 1.0f));
+        g.fillRect (litArea);
     }
 
     // The glass envelope, tinted by the glow inside it.
@@ -133,7 +173,7 @@ void draw (juce::Graphics& g, bool lit, juce::Rectangle<float> litArea)
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (hole);
         g.reduceClipRegion (litArea.getSmallestIntegerContainer());
-        drawValve (g, lit);
+        drawValve (g, lit, litArea);
     }
 
     for (int i = 0; i < slatCount; ++i)
@@ -158,9 +198,7 @@ void draw (juce::Graphics& g, bool lit, juce::Rectangle<float> litArea)
             // The valve catches the back edges of the slats.
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (litArea.getSmallestIntegerContainer());
-            juce::ColourGradient rim (juce::Colour (0xc0ff7a28), valveX, 166.0f,
-                                      juce::Colour (0x00ff5010), valveX + 30.0f, 166.0f, true);
-            g.setGradientFill (rim);
+            g.setFillType (heaterLight (lightReach (litArea), 0.75f));
             g.fillPath (band (span.getEnd() - 0.012f, span.getEnd() + 0.004f));
             g.fillPath (band (span.getStart() - 0.004f, span.getStart() + 0.008f));
         }
