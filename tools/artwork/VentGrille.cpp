@@ -43,10 +43,10 @@ juce::Path glass()
 }
 
 // How far the heater's light reaches: an ellipse about it that ends a little
-// inside the lamp's bounds. The lit plate then differs from the unlit one only
-// well inside them, so the lamp, which the editor fades in with Drive, meets
-// the plate around it without a seam at any opacity. The margin keeps the
-// antialiased end of the fade off the bounds' outermost pixels.
+// inside the lamp's bounds. The lit plate then equals the unlit one along the
+// bounds' outermost pixels, so the lamp, which the editor fades in with Drive,
+// meets the plate around it without a seam at any opacity. The margin keeps
+// even the faintest end of the fade off those pixels.
 juce::Rectangle<float> lightReach (juce::Rectangle<float> litArea)
 {
     constexpr float margin = 2.0f;
@@ -55,7 +55,7 @@ juce::Rectangle<float> lightReach (juce::Rectangle<float> litArea)
     return { valveX - halfWidth, heaterY - halfHeight, 2.0f * halfWidth, 2.0f * halfHeight };
 }
 
-// The heater's light over reach, strength its opacity at the heart: white-hot
+// The heater's light over reach, strength its opacity at the heater: white-hot
 // at the heater, orange, then deep red as it dies away. The opacity eases out
 // to nothing with a flat end, so no ring shows where the light stops.
 juce::FillType heaterLight (juce::Rectangle<float> reach, float strength)
