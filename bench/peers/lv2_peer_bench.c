@@ -94,6 +94,21 @@ static int parse_options(int argc, char** argv, Options* o)
     return o->list_path != NULL ? 0 : -1;
 }
 
+/* Says which bundle each entry was found in, so a stale installed copy of a
+   plug-in is not mistaken for the build that was meant. */
+static void print_bundles(LilvWorld* world, const PeerEntry* entries, int count)
+{
+    const LilvPlugins* plugins = lilv_world_get_all_plugins(world);
+    for (int k = 0; k < count; ++k)
+    {
+        LilvNode* uri = lilv_new_uri(world, entries[k].uri);
+        const LilvPlugin* plugin = uri != NULL ? lilv_plugins_get_by_uri(plugins, uri) : NULL;
+        lilv_node_free(uri);
+        const LilvNode* bundle = plugin != NULL ? lilv_plugin_get_bundle_uri(plugin) : NULL;
+        printf("# %-12s %s\n", entries[k].label, bundle != NULL ? lilv_node_as_uri(bundle) : "(not found)");
+    }
+}
+
 /* Times every entry at one block size and fills `row`. */
 static void measure_block_size(const Options* o, uint32_t block, const PeerEntry* entries, int count,
                                LilvWorld* world, HostFeatures* host, const TestSignal* signal, Measurement* row)
@@ -192,6 +207,8 @@ int main(int argc, char** argv)
 
     LilvWorld* world = lilv_world_new();
     lilv_world_load_all(world); /* honours LV2_PATH */
+
+    print_bundles(world, entries, count);
 
     Measurement* per_block[MAX_BLOCK_SIZES];
     for (int b = 0; b < options.block_count; ++b)

@@ -127,7 +127,7 @@ int report_ratios(FILE* out, const PeerEntry* entries, int count, Measurement* c
                     ours_fine = 0;
         }
     if (ours_count == 0)
-        return 1;
+        return 0;
 
     fprintf(out, "\n## ratio: time per block of ours / the peer's (median over repetitions; below 1 = ours faster)\n\n");
     fprintf(out, "| peer |");
@@ -152,7 +152,7 @@ int report_ratios(FILE* out, const PeerEntry* entries, int count, Measurement* c
                     const Measurement* ours = &per_block[b][k];
                     const Measurement* peer = &per_block[b][p];
                     if (ours->measured && peer->measured)
-                        fprintf(out, " %.3g |", median_ratio(ours, peer, repetitions));
+                        fprintf(out, " %#.3g |", median_ratio(ours, peer, repetitions));
                     else
                         fprintf(out, " - |");
                 }

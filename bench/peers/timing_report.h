@@ -25,7 +25,8 @@ void measurement_free(Measurement* m);
 void report_details(FILE* out, const PeerEntry* entries, const Measurement* row, int count, uint32_t block,
                     double rate);
 
-/* Prints the ratio table, one column per (ours entry, block size); returns 0
-   when every entry of ours was measured with finite, audible output. */
+/* Prints the ratio table, one column per (ours entry, block size), when the
+   list has an entry of ours; returns 1 when one of them was not measured or
+   its output was not finite and audible. */
 int report_ratios(FILE* out, const PeerEntry* entries, int count, Measurement* const* per_block,
                   const uint32_t* blocks, int block_count, uint32_t repetitions);
