@@ -96,6 +96,14 @@ void host_features_init(HostFeatures* host, int32_t atom_capacity)
     host->power_of_two_feature = (LV2_Feature) { LV2_BUF_SIZE__powerOf2BlockLength, NULL };
 }
 
+void host_features_free(HostFeatures* host)
+{
+    for (uint32_t i = 0; i < host->table.count; ++i)
+        free(host->table.uris[i]);
+    free(host->table.uris);
+    host->table = (UridTable) { 0 };
+}
+
 void host_features_set_block(HostFeatures* host, uint32_t block, double rate)
 {
     host->min_block = host->max_block = host->nominal_block = (int32_t) block;

@@ -234,6 +234,7 @@ int main(int argc, char** argv)
     }
     lilv_world_free(world);
     test_signal_free(&signal);
+    host_features_free(host);
     free(host);
     return status;
 }

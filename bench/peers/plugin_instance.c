@@ -176,11 +176,15 @@ static int connect_ports(PluginInstance* p, const PortKinds* k, const float* min
         }
         else if (is_a(k, port, k->audio) || is_a(k, port, k->cv))
         {
-            float* buffer = new_audio_buffer(p->block);
-            if (buffer == NULL || (!input && !output))
+            if (!input && !output)
             {
-                free(buffer);
                 skip(p, "audio port %u has no direction", i);
+                break;
+            }
+            float* buffer = new_audio_buffer(p->block);
+            if (buffer == NULL)
+            {
+                skip(p, "out of memory");
                 break;
             }
             if (input)
@@ -372,10 +376,11 @@ static void record_block(PluginInstance* p, int record)
     for (uint32_t i = 0; i < p->port_count; ++i)
     {
         if (record && p->audio_in[i] != NULL)
+        {
             for (uint32_t f = 0; f < p->block; ++f)
                 p->input_energy += (double) p->audio_in[i][f] * p->audio_in[i][f];
-        if (record && p->audio_in[i] != NULL)
             p->input_samples += p->block;
+        }
         if (p->audio_out[i] == NULL)
             continue;
         for (uint32_t f = 0; f < p->block; ++f)

@@ -73,7 +73,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
 elif [ ! -x "$host" ]; then
     cmake "$build_dir" > /dev/null
 fi
-if ! cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}" > "$build_dir/peer-bench-build.log" 2>&1; then
+if ! cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]}" > "$build_dir/peer-bench-build.log" 2>&1; then
     tail -n 20 "$build_dir/peer-bench-build.log" >&2
     fail "could not build ${targets[*]} (is liblilv-dev installed? $0 --install)"
 fi
