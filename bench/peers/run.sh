@@ -75,7 +75,7 @@ elif [ ! -x "$host" ]; then
 fi
 if ! cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]}" > "$build_dir/peer-bench-build.log" 2>&1; then
     tail -n 20 "$build_dir/peer-bench-build.log" >&2
-    fail "could not build ${targets[*]} (is liblilv-dev installed? $0 --install)"
+    fail "could not build ${targets[*]}: it needs liblilv-dev ($0 --install) and a plain build directory with the benchmarks on (--build-dir)"
 fi
 
 if [ -z "$ours_bundle" ]; then
