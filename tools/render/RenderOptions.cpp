@@ -27,7 +27,7 @@ juce::String renderUsage()
            "Options:\n"
            "  --block N           process in blocks of N samples (default 512)\n"
            "  --bits 16|24|32     output samples: 32-bit float (the default for WAV), or 16- or\n"
-           "                      24-bit PCM (24 is the default for FLAC)\n"
+           "                      24-bit PCM (24 is the default for FLAC; Ogg Vorbis takes none)\n"
            "  --demo OUT          render a short built-in test signal instead of an input file\n"
            "  --state FILE        load a saved settings block\n"
            "  --param Name=value  set a parameter to a value from 0 to 1, after --state (repeatable)\n"
