@@ -320,7 +320,7 @@ TEST_F (RenderTool, ReadsAndWritesOggVorbis)
     writeAudio (file ("in.wav"), input, 44100.0, 32);
     const auto ogg = run ({ file ("in.wav").getFullPathName(), file ("out.ogg").getFullPathName() });
     ASSERT_EQ (ogg.exitCode, 0) << ogg.output;
-    EXPECT_TRUE (ogg.output.contains ("as Ogg Vorbis at about 192 kbps")) << ogg.output;
+    EXPECT_TRUE (ogg.output.contains ("as Ogg Vorbis at quality 6")) << ogg.output;
     EXPECT_EQ (nominalBitRate (file ("out.ogg")), 192000);
 
     const auto lossy = readAudio (file ("out.ogg"));

@@ -9,8 +9,10 @@ namespace
 constexpr int floatBits = 32;
 constexpr int largestFlacBits = 24;
 
-// Transparent for most material, at a size people expect of an Ogg file.
-constexpr const char* oggQuality = "192 kbps";
+// Vorbis quality 6: transparent for most material, and about 192 kbps for
+// stereo at 44.1 or 48 kHz (the rate JUCE names it by); less at lower rates
+// or in mono, since Vorbis holds a quality rather than a bit rate.
+constexpr const char* oggQualityName = "192 kbps";
 
 enum class Kind { wav, aiff, flac, ogg, unknown };
 
@@ -72,8 +74,8 @@ OutputFormatChoice chooseOutputFormat (const juce::File& output, int requestedBi
                 return failure ("an Ogg Vorbis file has no sample size to choose: leave --bits out");
             out.format = AudioFileFormats::makeOggVorbis();
             out.bitsPerSample = out.format->getPossibleBitDepths().getFirst();
-            out.qualityIndex = juce::jmax (0, out.format->getQualityOptions().indexOf (oggQuality));
-            out.description = juce::String ("Ogg Vorbis at about ") + oggQuality;
+            out.qualityIndex = juce::jmax (0, out.format->getQualityOptions().indexOf (oggQualityName));
+            out.description = "Ogg Vorbis at quality " + juce::String (out.qualityIndex);
             break;
 
         case Kind::unknown:

@@ -36,7 +36,8 @@ juce::String renderUsage()
            "  --help              print this text\n"
            "\n"
            "OUT ending in .aif or .aiff is written as AIFF (16 or 24 bits), in .flac as FLAC\n"
-           "(16 or 24 bits), in .ogg as Ogg Vorbis at about 192 kbps, in .wav or nothing as WAV.\n"
+           "(16 or 24 bits), in .ogg as Ogg Vorbis at quality 6 (about 192 kbps for stereo at\n"
+           "44.1 or 48 kHz), in .wav or nothing as WAV.\n"
            "An existing OUT is replaced only once the render has succeeded.\n"
            "Exit status: 0 done, 1 a file could not be read or written, 2 a bad command line,\n"
            "parameter or channel count.\n";
