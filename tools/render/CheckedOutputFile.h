@@ -9,9 +9,8 @@
 // result of some of its writes (the header they go back to, the last frames
 // an encoder gives when it is finished), so their own results cannot say
 // whether the file is whole, least of all for compressed formats. This
-// keeps the file itself and hands the writer a stand-in that passes every
-// call straight through, unbuffered so that a short write shows at once,
-// and notes any write or seek that fell short.
+// keeps the file itself and hands the writer a stand-in stream that passes
+// everything on to it and notes any write or seek that fell short.
 class CheckedOutputFile
 {
 public:
