@@ -11,6 +11,8 @@ set(OMBRIVOX_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
 add_library(ombrivox_warnings INTERFACE)
 target_compile_options(ombrivox_warnings INTERFACE ${OMBRIVOX_WARNING_FLAGS})
 
+# No FLAC or Ogg Vorbis in the shared library: the plug-ins never read a file.
+# The renderer adds both codecs in a library of its own (tools/CMakeLists.txt).
 target_compile_definitions(ombrivox_options INTERFACE
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_WEB_BROWSER=0

@@ -1,5 +1,6 @@
 // The render tool as a user runs it: the built program on small generated
 // files, its output against the processor run in-process, and its errors.
+#include "AudioFileFormats.h"
 #include "ParameterTestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,11 +17,8 @@ struct ToolRun
     juce::String output; // stdout and stderr together
 };
 
-ToolRun runTool (const juce::StringArray& arguments)
+ToolRun runCommand (const juce::StringArray& command)
 {
-    juce::StringArray command { OMBRIVOX_RENDER_TOOL };
-    command.addArray (arguments);
-
     juce::ChildProcess child;
     ToolRun run;
     if (child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -32,6 +30,22 @@ ToolRun runTool (const juce::StringArray& arguments)
     return run;
 }
 
+ToolRun runTool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { OMBRIVOX_RENDER_TOOL };
+    command.addArray (arguments);
+    return runCommand (command);
+}
+
+// The tool with files limited to a few kilobytes, as on a full disk: writes
+// past the limit fail with EFBIG instead of the signal that would kill it.
+ToolRun runToolOnAFullDisk (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "/bin/sh", "-c", "ulimit -f 8 && trap '' XFSZ && exec \"$0\" \"$@\"", OMBRIVOX_RENDER_TOOL };
+    command.addArray (arguments);
+    return runCommand (command);
+}
+
 juce::AudioBuffer<float> silence (int channels, int numSamples)
 {
     juce::AudioBuffer<float> buffer (channels, numSamples);
@@ -39,12 +53,17 @@ juce::AudioBuffer<float> silence (int channels, int numSamples)
     return buffer;
 }
 
+// bits is ignored for Ogg Vorbis.
 void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate, int bits)
 {
     file.deleteFile();
     std::unique_ptr<juce::AudioFormat> format;
     if (file.hasFileExtension ("aif;aiff"))
         format = std::make_unique<juce::AiffAudioFormat>();
+    else if (file.hasFileExtension ("flac"))
+        format = AudioFileFormats::makeFlac();
+    else if (file.hasFileExtension ("ogg"))
+        format = AudioFileFormats::makeOggVorbis();
     else
         format = std::make_unique<juce::WavAudioFormat>();
 
@@ -64,12 +83,13 @@ struct Audio
     double sampleRate = 0.0;
     int bitsPerSample = 0;
     bool usesFloat = false;
+    juce::String formatName;
 };
 
 Audio readAudio (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFileFormats::registerReadableFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     Audio audio;
     if (reader == nullptr)
@@ -80,6 +100,7 @@ Audio readAudio (const juce::File& file)
     audio.sampleRate = reader->sampleRate;
     audio.bitsPerSample = static_cast<int> (reader->bitsPerSample);
     audio.usesFloat = reader->usesFloatingPointData;
+    audio.formatName = reader->getFormatName();
     return audio;
 }
 
@@ -109,6 +130,38 @@ juce::AudioBuffer<float> processInProcess (const juce::AudioBuffer<float>& input
 juce::AudioBuffer<float> testSignal (int channels, int numSamples, double rate)
 {
     return bandTones (channels, rate, numSamples / 2, numSamples / 4, numSamples - numSamples / 2 - numSamples / 4);
+}
+
+::testing::AssertionResult sameSamples (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
+{
+    if (actual.getNumChannels() != expected.getNumChannels() || actual.getNumSamples() != expected.getNumSamples())
+        return ::testing::AssertionFailure() << actual.getNumChannels() << " x " << actual.getNumSamples() << " samples, not "
+                                             << expected.getNumChannels() << " x " << expected.getNumSamples();
+
+    for (int ch = 0; ch < actual.getNumChannels(); ++ch)
+        for (int i = 0; i < actual.getNumSamples(); ++i)
+            if (std::memcmp (actual.getReadPointer (ch) + i, expected.getReadPointer (ch) + i, sizeof (float)) != 0)
+                return ::testing::AssertionFailure() << "channel " << ch << " sample " << i << ": " << actual.getSample (ch, i)
+                                                     << " instead of " << expected.getSample (ch, i);
+    return ::testing::AssertionSuccess();
+}
+
+// The bit rate an Ogg Vorbis file's identification header names: the
+// encoder's target, which the actual rate follows only loosely.
+int nominalBitRate (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    const auto* bytes = static_cast<const char*> (data.getData());
+    const auto* end = bytes + data.getSize();
+    const char signature[] = "\x01vorbis";
+    const auto* header = std::search (bytes, end, signature, signature + 7);
+
+    // signature, version (4 bytes), channels (1), rate (4), maximum (4), nominal (4)
+    constexpr int nominalOffset = 7 + 4 + 1 + 4 + 4;
+    if (end - header < nominalOffset + 4)
+        return 0;
+    return static_cast<int> (juce::ByteOrder::littleEndianInt (header + nominalOffset));
 }
 
 struct RenderTool : ::testing::Test
@@ -196,6 +249,147 @@ TEST_F (RenderTool, MonoAndPcmFormats)
     const auto aiff = run ({ file ("mono.aiff").getFullPathName(), file ("out.aif").getFullPathName(), "--bits", "24" });
     ASSERT_EQ (aiff.exitCode, 0) << aiff.output;
     EXPECT_EQ (readAudio (file ("out.aif")).bitsPerSample, 24);
+}
+
+TEST_F (RenderTool, FlacInGivesWhatTheSameWavGives)
+{
+    // Loud enough to clip, so that full-scale codes are read back too.
+    auto input = testSignal (2, 6000, 44100.0);
+    input.applyGain (1.5f);
+
+    for (int bits : { 16, 24 })
+    {
+        writeAudio (file ("in.wav"), input, 44100.0, bits);
+        writeAudio (file ("in.flac"), input, 44100.0, bits);
+        ASSERT_EQ (readAudio (file ("in.flac")).bitsPerSample, bits);
+
+        const auto fromWav = run ({ file ("in.wav").getFullPathName(), file ("from-wav.wav").getFullPathName(), "--param", "Drive=0.8" });
+        const auto fromFlac = run ({ file ("in.flac").getFullPathName(), file ("from-flac.wav").getFullPathName(), "--param", "Drive=0.8" });
+        ASSERT_EQ (fromWav.exitCode, 0) << fromWav.output;
+        ASSERT_EQ (fromFlac.exitCode, 0) << fromFlac.output;
+        EXPECT_TRUE (fromFlac.output.contains ("in.flac (2 ch, 44100 Hz, 6000 samples)")) << fromFlac.output;
+
+        EXPECT_TRUE (sameSamples (readAudio (file ("from-flac.wav")).buffer, readAudio (file ("from-wav.wav")).buffer)) << bits;
+    }
+}
+
+TEST_F (RenderTool, FlacOutHoldsWhatThePcmWavOutHolds)
+{
+    // The processed signal goes past full scale, where both must clip alike.
+    auto input = testSignal (2, 6000, 48000.0);
+    input.applyGain (1.5f);
+    writeAudio (file ("in.wav"), input, 48000.0, 32);
+
+    struct Case { juce::StringArray flacBits; int bits; };
+    const Case cases[] = { { {}, 24 }, { { "--bits", "24" }, 24 }, { { "--bits", "16" }, 16 } };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray toFlac { file ("in.wav").getFullPathName(), file ("out.flac").getFullPathName(), "--param", "Level=1" };
+        toFlac.addArray (c.flacBits);
+        const auto flac = run (toFlac);
+        ASSERT_EQ (flac.exitCode, 0) << flac.output;
+        EXPECT_TRUE (flac.output.contains ("as " + juce::String (c.bits) + "-bit FLAC")) << flac.output;
+
+        const auto wav = run ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--param", "Level=1",
+                                "--bits", juce::String (c.bits) });
+        ASSERT_EQ (wav.exitCode, 0) << wav.output;
+
+        const auto decoded = readAudio (file ("out.flac"));
+        EXPECT_EQ (decoded.formatName, "FLAC file");
+        EXPECT_EQ (decoded.bitsPerSample, c.bits);
+        EXPECT_EQ (decoded.sampleRate, 48000.0);
+        EXPECT_TRUE (sameSamples (decoded.buffer, readAudio (file ("out.wav")).buffer)) << c.flacBits.joinIntoString (" ");
+    }
+}
+
+TEST_F (RenderTool, ReadsAndWritesOggVorbis)
+{
+    // A small Ogg file in: the tool must process exactly what it decodes to.
+    writeAudio (file ("small.ogg"), testSignal (2, 4410, 44100.0), 44100.0, 32);
+    const auto decoded = readAudio (file ("small.ogg"));
+    ASSERT_EQ (decoded.buffer.getNumChannels(), 2);
+    ASSERT_EQ (decoded.buffer.getNumSamples(), 4410);
+
+    const auto result = run ({ file ("small.ogg").getFullPathName(), file ("out.wav").getFullPathName(), "--block", "256" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (sameSamples (readAudio (file ("out.wav")).buffer, processInProcess (decoded.buffer, 44100.0, 256, {})));
+
+    // Ogg out: lossy, so it is held to the float render within the codec's error.
+    const auto input = testSignal (2, 44100, 44100.0);
+    writeAudio (file ("in.wav"), input, 44100.0, 32);
+    const auto ogg = run ({ file ("in.wav").getFullPathName(), file ("out.ogg").getFullPathName() });
+    ASSERT_EQ (ogg.exitCode, 0) << ogg.output;
+    EXPECT_TRUE (ogg.output.contains ("as Ogg Vorbis at quality 6")) << ogg.output;
+    EXPECT_EQ (nominalBitRate (file ("out.ogg")), 192000);
+
+    const auto lossy = readAudio (file ("out.ogg"));
+    EXPECT_EQ (lossy.formatName, "Ogg-Vorbis file");
+    EXPECT_EQ (lossy.sampleRate, 44100.0);
+    ASSERT_EQ (lossy.buffer.getNumChannels(), 2);
+    ASSERT_EQ (lossy.buffer.getNumSamples(), 44100);
+
+    const auto expected = processInProcess (input, 44100.0, 512, {});
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double error = 0.0, signal = 0.0;
+        for (int i = 0; i < 44100; ++i)
+        {
+            error += juce::square (static_cast<double> (lossy.buffer.getSample (ch, i) - expected.getSample (ch, i)));
+            signal += juce::square (static_cast<double> (expected.getSample (ch, i)));
+        }
+        EXPECT_LT (error, signal * 1.0e-3) << "channel " << ch; // better than 30 dB
+    }
+}
+
+TEST_F (RenderTool, AFailedWriteIsReportedAndLeavesTheOutputAlone)
+{
+    writeAudio (file ("in.wav"), testSignal (2, 88200, 44100.0), 44100.0, 32);
+
+    for (const char* name : { "out.wav", "out.flac", "out.ogg" })
+    {
+        // Each of these outputs is larger than the limit the failing run gets.
+        const auto wholeFile = directory.getChildFile (juce::String ("whole-") + name);
+        const auto whole = run ({ file ("in.wav").getFullPathName(), wholeFile.getFullPathName() });
+        ASSERT_EQ (whole.exitCode, 0) << whole.output;
+        ASSERT_GT (wholeFile.getSize(), 16 * 1024) << name;
+
+        file (name).replaceWithText ("precious");
+        const auto result = runToolOnAFullDisk ({ file ("in.wav").getFullPathName(), file (name).getFullPathName() });
+        EXPECT_EQ (result.exitCode, 1) << name << "\n" << result.output;
+        EXPECT_TRUE (result.output.contains ("(disk full?)")) << name << "\n" << result.output;
+        EXPECT_EQ (file (name).loadFileAsString(), "precious") << name;
+    }
+
+    EXPECT_EQ (filesInDirectory(), juce::StringArray ({ "in.wav", "out.flac", "out.ogg", "out.wav",
+                                                        "whole-out.flac", "whole-out.ogg", "whole-out.wav" }));
+}
+
+// The plug-in binaries never read a file; a codec library among their
+// dependencies would be loaded into every host for nothing.
+TEST_F (RenderTool, OnlyTheRendererLinksTheCodecLibraries)
+{
+    const auto dependencies = [] (const juce::String& binary)
+    {
+        const auto result = runCommand ({ "readelf", "-d", binary });
+        EXPECT_EQ (result.exitCode, 0) << binary << "\n" << result.output;
+        EXPECT_TRUE (result.output.contains ("(NEEDED)")) << binary << "\n" << result.output;
+        return result.output;
+    };
+
+    const char* codecs[] = { "libFLAC", "libvorbis", "libvorbisenc", "libvorbisfile", "libogg" };
+
+    // The check finds them where they are.
+    const auto renderer = dependencies (OMBRIVOX_RENDER_TOOL);
+    for (const char* codec : codecs)
+        EXPECT_TRUE (renderer.contains ("[" + juce::String (codec) + ".so")) << codec;
+
+    for (const char* plugin : { OMBRIVOX_VST2_BINARY, OMBRIVOX_VST3_BINARY, OMBRIVOX_LV2_BINARY, OMBRIVOX_STANDALONE_BINARY })
+    {
+        const auto needed = dependencies (plugin);
+        for (const char* codec : codecs)
+            EXPECT_FALSE (needed.contains ("[" + juce::String (codec) + ".so")) << plugin << " needs " << codec;
+    }
 }
 
 TEST_F (RenderTool, DemoSignal)
@@ -288,7 +482,8 @@ TEST_F (RenderTool, ErrorsAndTheirExitCodes)
     const auto input = testSignal (2, 500, 44100.0);
     writeAudio (file ("in.wav"), input, 44100.0, 32);
     writeAudio (file ("three.wav"), silence (3, 100), 44100.0, 16);
-    file ("noise.wav").replaceWithText ("this is not a sound file");
+    for (const char* noise : { "noise.wav", "noise.flac", "noise.ogg" })
+        file (noise).replaceWithText ("this is not a sound file");
     file ("bad.state").replaceWithText ("not a state");
     const auto in = file ("in.wav").getFullPathName();
     const auto out = file ("out.wav").getFullPathName();
@@ -314,9 +509,13 @@ TEST_F (RenderTool, ErrorsAndTheirExitCodes)
         { { in, out, "--param", "Drive=1.5" }, 2, "not from 0 to 1" },
         { { file ("three.wav").getFullPathName(), out }, 2, "has 3 channels" },
         { { in, file ("out.aiff").getFullPathName() }, 2, "16- or 24-bit" },
-        { { in, file ("out.mp3").getFullPathName() }, 2, ".wav, .aif or .aiff" },
+        { { in, file ("out.flac").getFullPathName(), "--bits", "32" }, 2, "a FLAC file holds 16- or 24-bit samples only" },
+        { { in, file ("out.ogg").getFullPathName(), "--bits", "24" }, 2, "leave --bits out" },
+        { { in, file ("out.mp3").getFullPathName() }, 2, ".wav, .aif, .aiff, .flac or .ogg" },
         { { file ("missing.wav").getFullPathName(), out }, 1, "no such file" },
-        { { file ("noise.wav").getFullPathName(), out }, 1, "not a WAV or AIFF file" },
+        { { file ("noise.wav").getFullPathName(), out }, 1, "not a WAV, AIFF, FLAC or Ogg Vorbis file" },
+        { { file ("noise.flac").getFullPathName(), out }, 1, "not a WAV, AIFF, FLAC or Ogg Vorbis file" },
+        { { file ("noise.ogg").getFullPathName(), out }, 1, "not a WAV, AIFF, FLAC or Ogg Vorbis file" },
         { { in, directory.getChildFile ("no/such/dir/out.wav").getFullPathName() }, 1, "cannot write" },
         { { in, directory.getFullPathName() }, 1, "is a directory" },
         { { "--state", file ("bad.state").getFullPathName(), "--list" }, 1, "holds no Ombrivox settings" },
@@ -328,7 +527,8 @@ TEST_F (RenderTool, ErrorsAndTheirExitCodes)
         const auto result = run (c.arguments);
         EXPECT_EQ (result.exitCode, c.exitCode) << c.arguments.joinIntoString (" ") << "\n" << result.output;
         EXPECT_TRUE (result.output.contains (c.message)) << c.arguments.joinIntoString (" ") << "\n" << result.output;
-        EXPECT_FALSE (file ("out.wav").exists()) << c.arguments.joinIntoString (" ");
+        for (const char* name : { "out.wav", "out.flac", "out.ogg" })
+            EXPECT_FALSE (file (name).exists()) << c.arguments.joinIntoString (" ");
     }
 
     // Errors about parameters list the valid names.

@@ -1,47 +1,40 @@
 #include "FileRender.h"
 
+#include "CheckedOutputFile.h"
+#include "OutputFormat.h"
+
 namespace
 {
-RenderResult failure (const juce::String& message, int exitCode) { return { message, exitCode }; }
+RenderResult failure (const juce::String& message, int exitCode) { return { message, exitCode, {} }; }
 } // namespace
 
-std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& output)
-{
-    if (output.hasFileExtension ("aif;aiff"))
-        return std::make_unique<juce::AiffAudioFormat>();
-
-    if (output.hasFileExtension ("wav") || output.getFileExtension().isEmpty())
-        return std::make_unique<juce::WavAudioFormat>();
-
-    return nullptr;
-}
-
 RenderResult renderToFile (OmbrivoxAudioProcessor& processor, const RenderSource& source,
-                           const juce::File& output, int blockSize, int bitsPerSample)
+                           const juce::File& output, int blockSize, int requestedBits)
 {
-    const auto format = outputFormatFor (output);
-    if (format == nullptr)
-        return failure ("cannot write " + output.getFileName() + ": the output is written as .wav, .aif or .aiff", 2);
+    const auto choice = chooseOutputFormat (output, requestedBits);
+    if (choice.error.isNotEmpty())
+        return failure (choice.error, 2);
 
-    if (! format->getPossibleBitDepths().contains (bitsPerSample))
-        return failure ("an " + format->getFormatName() + " holds 16- or 24-bit samples only: give --bits 16 or --bits 24", 2);
+    auto& format = *choice.output.format;
 
     if (output.isDirectory())
         return failure ("cannot write " + output.getFullPathName() + ": it is a directory", 1);
 
     juce::TemporaryFile temporary (output);
-    const auto& temporaryFile = temporary.getFile();
+    const auto diskFull = failure ("cannot write " + output.getFullPathName() + " (disk full?)", 1);
+
+    CheckedOutputFile file (temporary.getFile());
+    if (file.openError().isNotEmpty())
+        return failure ("cannot write " + output.getFullPathName() + ": " + file.openError(), 1);
 
     {
-        auto stream = temporaryFile.createOutputStream();
-        if (stream == nullptr || stream->failedToOpen())
-            return failure ("cannot write " + output.getFullPathName() + ": " + (stream != nullptr ? stream->getStatus().getErrorMessage() : juce::String ("cannot create a file there")), 1);
-
-        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), source.sampleRate,
-                                                                                  static_cast<unsigned int> (source.numChannels),
-                                                                                  bitsPerSample, {}, 0));
+        auto stream = file.createStreamForWriter();
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), source.sampleRate,
+                                                                                 static_cast<unsigned int> (source.numChannels),
+                                                                                 choice.output.bitsPerSample, {},
+                                                                                 choice.output.qualityIndex));
         if (writer == nullptr)
-            return failure ("cannot write " + format->getFormatName() + " at " + juce::String (source.sampleRate) + " Hz with "
+            return failure ("cannot write " + format.getFormatName() + " at " + juce::String (source.sampleRate) + " Hz with "
                                 + juce::String (source.numChannels) + " channels", 1);
         stream.release(); // the writer owns it now
 
@@ -66,20 +59,17 @@ RenderResult renderToFile (OmbrivoxAudioProcessor& processor, const RenderSource
             }
 
             if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
-                return failure ("cannot write " + output.getFullPathName() + " (disk full?)", 1);
+                return diskFull;
         }
 
         processor.releaseResources();
-    } // the writer finishes the header and closes the file here
+    } // the writer finishes its header or its last frames here
 
-    // Errors while closing are not reported by the stream: check that every
-    // sample reached the file.
-    const auto dataBytes = source.lengthInSamples * source.numChannels * (bitsPerSample / 8);
-    if (temporaryFile.getSize() < dataBytes)
-        return failure ("cannot write " + output.getFullPathName() + " (disk full?)", 1);
+    if (! file.finish())
+        return diskFull;
 
     if (! temporary.overwriteTargetFileWithTemporary())
         return failure ("cannot replace " + output.getFullPathName(), 1);
 
-    return {};
+    return { {}, 0, choice.output.description };
 }

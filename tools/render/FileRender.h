@@ -18,16 +18,15 @@ struct RenderSource
 
 struct RenderResult
 {
-    juce::String error;   // empty on success
+    juce::String error;       // empty on success
     int exitCode = 0;
+    juce::String writtenAs;   // on success, the output's format, e.g. "24-bit FLAC"
 };
 
 // Runs the whole source through the processor in blocks, as a host would,
-// and writes the result to output (WAV, or AIFF for .aif/.aiff). The output
+// and writes the result to output in the format its ending names (see
+// OutputFormat.h); requestedBits is 0 when --bits was not given. The output
 // file is written beside the target first and moved over it only once
 // everything has been written.
 RenderResult renderToFile (OmbrivoxAudioProcessor& processor, const RenderSource& source,
-                           const juce::File& output, int blockSize, int bitsPerSample);
-
-// The format an output name asks for, or nullptr for an unknown ending.
-std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& output);
+                           const juce::File& output, int blockSize, int requestedBits);

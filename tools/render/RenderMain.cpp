@@ -1,6 +1,7 @@
 // ombrivox-render: the plug-in's processing without a host. Runs a sound file
 // (or a built-in demo signal) through OmbrivoxAudioProcessor in blocks and
 // writes the result, with the settings taken from a saved state and --param.
+#include "AudioFileFormats.h"
 #include "DemoSignal.h"
 #include "FileRender.h"
 #include "ParameterSettings.h"
@@ -25,12 +26,6 @@ int fail (const juce::String& message, int exitCode)
 juce::File fileFromArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-juce::String describeFormat (const juce::File& output, int bitsPerSample)
-{
-    const auto kind = bitsPerSample == 32 ? juce::String ("32-bit float") : juce::String (bitsPerSample) + "-bit";
-    return kind + (output.hasFileExtension ("aif;aiff") ? " AIFF" : " WAV");
 }
 
 int render (OmbrivoxAudioProcessor& processor, const RenderOptions& options)
@@ -62,12 +57,11 @@ int render (OmbrivoxAudioProcessor& processor, const RenderOptions& options)
             return fail ("cannot read " + input.getFullPathName() + ": no such file", exitFileError);
 
         juce::AudioFormatManager formats;
-        formats.registerFormat (new juce::WavAudioFormat(), true);
-        formats.registerFormat (new juce::AiffAudioFormat(), false);
+        AudioFileFormats::registerReadableFormats (formats);
         reader.reset (formats.createReaderFor (input));
 
         if (reader == nullptr)
-            return fail ("cannot read " + input.getFullPathName() + ": not a WAV or AIFF file this tool can read", exitFileError);
+            return fail ("cannot read " + input.getFullPathName() + ": not a WAV, AIFF, FLAC or Ogg Vorbis file this tool can read", exitFileError);
 
         if (reader->numChannels != 1 && reader->numChannels != 2)
             return fail (input.getFileName() + " has " + juce::String (reader->numChannels)
@@ -92,7 +86,7 @@ int render (OmbrivoxAudioProcessor& processor, const RenderOptions& options)
 
     std::cout << "rendered " << fromWhat << " (" << source.numChannels << " ch, " << source.sampleRate << " Hz, "
               << source.lengthInSamples << " samples) to " << output.getFullPathName() << " as "
-              << describeFormat (output, options.bitsPerSample) << std::endl;
+              << result.writtenAs << std::endl;
     return 0;
 }
 } // namespace

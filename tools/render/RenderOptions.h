@@ -10,7 +10,7 @@ struct RenderOptions
     juce::String outputPath;     // empty: no render
     bool demo = false;           // render the built-in test signal to outputPath
     int blockSize = 512;
-    int bitsPerSample = 32;      // 32 is IEEE float; 16 and 24 are PCM
+    int bitsPerSample = 0;       // 32 is IEEE float, 16 and 24 are PCM; 0: not given, the format's default
     juce::StringArray parameterSettings; // "Name=value", in command-line order
     juce::String statePath;      // --state
     juce::String saveStatePath;  // --save-state
