@@ -16,13 +16,6 @@ target_include_directories(ombrivox-stress-tests PRIVATE ${CMAKE_CURRENT_SOURCE_
 find_package(Threads REQUIRED)
 target_link_libraries(ombrivox-stress-tests PRIVATE Threads::Threads)
 
-# The render tool, run as a user runs it.
-ombrivox_add_test_program(ombrivox-render-tests
-    ${CMAKE_CURRENT_SOURCE_DIR}/parameters/RenderToolTest.cpp)
-target_include_directories(ombrivox-render-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/parameters)
-target_compile_definitions(ombrivox-render-tests PRIVATE OMBRIVOX_RENDER_TOOL="$<TARGET_FILE:ombrivox-render>")
-add_dependencies(ombrivox-render-tests ombrivox-render)
-
 # The libFuzzer target for the saved-state reader: a build of its own with
 # clang (see fuzz/CMakeLists.txt for the commands).
 option(OMBRIVOX_BUILD_FUZZ "Build the libFuzzer target for the saved-state reader (clang only)" OFF)

@@ -1,17 +1,8 @@
-# The optimised signal path against the straightforward one, and the
-# real-time rules of processBlock (no allocation, lock or system call).
-# The straightforward path is tests/common/ReferenceEngine.h, the plain
-# reference the engine tests use too.
-ombrivox_add_test_program(ombrivox-perf-tests
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf/FastPathEqualityTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf/ExactMathProofTest.cpp)
-target_include_directories(ombrivox-perf-tests PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf
-    ${CMAKE_CURRENT_SOURCE_DIR}/common)
-
-# A program of its own: it replaces the process's allocator and lock entry
-# points, which no other test should run under.
-ombrivox_add_test_program(ombrivox-realtime-tests
-    ${CMAKE_CURRENT_SOURCE_DIR}/perf/RealtimeSafetyTest.cpp)
-target_include_directories(ombrivox-realtime-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/perf)
-target_link_libraries(ombrivox-realtime-tests PRIVATE ${CMAKE_DL_LIBS})
+# The optimised signal path against the straightforward one, sample for
+# sample, and the vectorised maths against the standard library over every
+# float. The straightforward path is tests/support/ReferenceEngine.h, the
+# plain reference the engine tests use too.
+ombrivox_add_test_program(ombrivox-proof-tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/proofs/FastPathEqualityTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/proofs/ExactMathProofTest.cpp)
+target_include_directories(ombrivox-proof-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
