@@ -6,13 +6,13 @@ ombrivox_add_test_program(ombrivox-parameter-tests
     ${CMAKE_CURRENT_SOURCE_DIR}/parameters/ValueTextTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/parameters/StateTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/parameters/ReadApiTest.cpp)
-target_include_directories(ombrivox-parameter-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/parameters)
+target_include_directories(ombrivox-parameter-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/parameters ${CMAKE_CURRENT_SOURCE_DIR}/support)
 
 # A program of its own, so that a ThreadSanitizer build can run just this:
 # the audio, host and editor threads all at once, for a few seconds.
 ombrivox_add_test_program(ombrivox-stress-tests
     ${CMAKE_CURRENT_SOURCE_DIR}/parameters/ConcurrencyStressTest.cpp)
-target_include_directories(ombrivox-stress-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/parameters)
+target_include_directories(ombrivox-stress-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/parameters ${CMAKE_CURRENT_SOURCE_DIR}/support)
 find_package(Threads REQUIRED)
 target_link_libraries(ombrivox-stress-tests PRIVATE Threads::Threads)
 

@@ -20,10 +20,10 @@ bool isZero (const DisplayData& d)
 
 // Runs a block of loud noise; each block leaves a record that differs from
 // the one before.
-void runBlock (OmbrivoxAudioProcessor& p, juce::Random& random, int numSamples = 64)
+void runBlock (OmbrivoxAudioProcessor& p, testsignal::Random& random, int numSamples = 64)
 {
     juce::AudioBuffer<float> buffer (2, numSamples);
-    fillNoise (buffer, random, random.nextFloat());
+    fillNoise (buffer, random, random.unit());
     processLocked (p, buffer);
 }
 
@@ -32,7 +32,7 @@ struct ReadApiPrepared : ::testing::Test
     ReadApiPrepared() { prepare (p, 2, 44100.0, 64); }
 
     OmbrivoxAudioProcessor p;
-    juce::Random random { 17 };
+    testsignal::Random random { 17 };
 };
 } // namespace
 
