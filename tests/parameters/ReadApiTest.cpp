@@ -168,9 +168,9 @@ struct CompCase
 // Sets a band's threshold and ratio and the knee, then samples the curve.
 std::array<float, 30> compCurve (OmbrivoxAudioProcessor& p, int band, CompCase c)
 {
-    set (p, 22, c.softKnee ? 1.0f : 0.0f);
-    set (p, OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::thresholdRow, band), c.threshold);
-    set (p, OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::ratioRow, band), c.ratio);
+    set (p, "SoftKnee", c.softKnee ? 1.0f : 0.0f);
+    set (p, parameters::bandNames[band] + "Threshold", c.threshold);
+    set (p, parameters::bandNames[band] + "Ratio", c.ratio);
 
     std::array<float, 30> values {};
     float in = -1.0f, out = -1.0f;
