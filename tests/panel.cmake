@@ -8,6 +8,7 @@ ombrivox_add_test_program(ombrivox_panel_tests
     ${CMAKE_CURRENT_LIST_DIR}/panel/ButtonClickTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/panel/PollTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/panel/EditorWithAudioTest.cpp)
+target_include_directories(ombrivox_panel_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 
 # The Standalone application shows the editor in a real window (X display or
 # Xvfb).

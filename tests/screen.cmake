@@ -6,6 +6,7 @@ ombrivox_add_test_program(ombrivox_screen_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/screen/GraphViewTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/screen/CurveViewTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/screen/Screenshots.cpp)
+target_include_directories(ombrivox_screen_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 
 # The screenshot writer composes the views over the faceplate the panel shows
 # through the screen.

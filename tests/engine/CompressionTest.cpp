@@ -161,10 +161,10 @@ TEST (Compression, GainLawIsMinusFortyDecibelsPerUnitOfReduction)
 TEST (Compression, UnityGainsAndNoReductionPassASampleUnchanged)
 {
     auto comp = makeCompressor (48000.0f, 1.0f, 0.5f, false);
-    enginetest::Noise noise (3);
+    testsignal::Random noise (3);
     for (int i = 0; i < 10000; ++i)
     {
-        const float x = noise.next() * 0.7f;
+        const float x = noise.bipolar() * 0.7f;
         ASSERT_EQ (comp.Run (x), x) << i;
     }
     EXPECT_EQ (comp.getLevel(), 1.0f);
@@ -211,9 +211,9 @@ TEST (Compression, ReductionSlewsByExactlyOneStepAndStopsOnTheTarget)
 TEST (Compression, SettersAndInitLeaveTheRunningStateAlone)
 {
     auto comp = makeCompressor (44100.0f, 0.2f, 0.6f, true);
-    enginetest::Noise noise (11);
+    testsignal::Random noise (11);
     for (int i = 0; i < 3000; ++i)
-        comp.Run (noise.next());
+        comp.Run (noise.bipolar());
 
     const float rms = comp.getInRMS().getRMSLevel();
     const float outRms = comp.getOutRMS().getRMSLevel();
@@ -242,7 +242,7 @@ TEST (Compression, RunMatchesTheReferenceThroughSettingChanges)
     ref::Compressor r;
     comp.Init (44100.0f);
     r.init (44100.0f);
-    enginetest::Noise noise (5);
+    testsignal::Random noise (5);
 
     for (int i = 0; i < 60000; ++i)
     {
@@ -267,7 +267,7 @@ TEST (Compression, RunMatchesTheReferenceThroughSettingChanges)
         }
 
         const float amp = (i / 1500) % 3 == 0 ? 1.0f : (i / 1500) % 3 == 1 ? 0.05f : 0.4f;
-        const float x = noise.next() * amp;
+        const float x = noise.bipolar() * amp;
         ASSERT_EQ (comp.Run (x), r.run (x)) << i;
         ASSERT_EQ (comp.getReduction(), r.reduction) << i;
         ASSERT_EQ (comp.getGain(), r.gain) << i;

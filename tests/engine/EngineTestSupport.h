@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +14,9 @@
 
 namespace enginetest
 {
-using Channels = std::vector<std::vector<float>>;
-
-// The legacy parameter calls are deprecated in JUCE 7, but they are exactly
-// what the hosts' adapters call.
-inline void setParam (juce::AudioProcessor& p, int index, float value)
-{
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    p.setParameter (index, value);
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-}
-
-inline float getParam (juce::AudioProcessor& p, int index)
-{
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    return p.getParameter (index);
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-}
+using Channels = testsignal::Channels;
+using testsignal::loudAndQuiet;
+using testsignal::tone;
 
 // What an adapter does before the first block: channel counts and rate on the
 // base, then prepareToPlay.
@@ -38,40 +26,6 @@ inline void prepare (juce::AudioProcessor& p, int channels, double rate, int blo
     p.prepareToPlay (rate, blockSize);
     EXPECT_EQ (p.getTotalNumInputChannels(), channels);
     EXPECT_EQ (p.getTotalNumOutputChannels(), channels);
-}
-
-// Deterministic test material: a small linear congruential generator, so the
-// signals never depend on a library's random engine.
-struct Noise
-{
-    uint32_t state;
-    explicit Noise (uint32_t seed) : state (seed) {}
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return (float) ((double) (state >> 8) / 8388608.0 - 1.0);
-    }
-};
-
-// Loud and quiet stretches of noise and tones, so the detectors move, the
-// reductions rise and fall and every band is busy.
-inline Channels programme (int channels, int numSamples, double rate, uint32_t seed = 1)
-{
-    Channels out ((size_t) channels, std::vector<float> ((size_t) numSamples));
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        Noise noise (seed + 7u * (uint32_t) ch);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double t = i / rate;
-            const int stretch = (i / 3000 + ch) % 4;
-            const double amp = stretch == 0 ? 0.9 : stretch == 1 ? 0.02 : stretch == 2 ? 0.4 : 0.0;
-            const double tone = 0.5 * std::sin (2.0 * 3.141592653589793 * (80.0 + 40.0 * ch) * t)
-                                + 0.3 * std::sin (2.0 * 3.141592653589793 * 5000.0 * t);
-            out[(size_t) ch][(size_t) i] = (float) (amp * (0.6 * noise.next() + tone));
-        }
-    }
-    return out;
 }
 
 // Runs `input` through the processor in blocks of the given sizes (cycled),
@@ -119,14 +73,6 @@ inline double toneAmplitude (const std::vector<float>& x, double frequency, doub
     const double a = (xc * ss - xs * cs) / det;
     const double b = (xs * cc - xc * cs) / det;
     return std::sqrt (a * a + b * b);
-}
-
-inline std::vector<float> tone (double frequency, double amplitude, double rate, int numSamples)
-{
-    std::vector<float> x ((size_t) numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        x[(size_t) i] = (float) (amplitude * std::sin (2.0 * 3.141592653589793 * frequency * i / rate));
-    return x;
 }
 
 inline double toDecibels (double gain) { return 20.0 * std::log10 (gain); }

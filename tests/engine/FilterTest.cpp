@@ -32,7 +32,7 @@ template <typename Process>
 double measuredGain (Process&& process, double f, double rate, double seconds = 2.0)
 {
     const int n = (int) (rate * seconds);
-    const auto x = enginetest::tone (f, 0.5, rate, n);
+    const auto x = testsignal::tone (f, 0.5, rate, n);
     std::vector<float> y ((size_t) n);
     for (int i = 0; i < n; ++i)
         y[(size_t) i] = process (x[(size_t) i]);
@@ -112,12 +112,12 @@ TEST (Biquad, StepMatchesTheDirectFormReference)
     ref::Section b;
     a.makeBandPass (44100.0, 62.0, 3.0, 1.05f);
     b.peak (44100.0, 62.0, 3.0, 1.05f);
-    enginetest::Noise noise (9);
+    testsignal::Random noise (9);
 
     for (int i = 0; i < 100000; ++i)
     {
         // Long silent stretches drive the output through the flush.
-        const float x = (i / 10000) % 2 == 0 ? noise.next() : 0.0f;
+        const float x = (i / 10000) % 2 == 0 ? noise.bipolar() : 0.0f;
         ASSERT_EQ (a.processSingleSampleRaw (x), b.step (x)) << i;
     }
 }
@@ -191,10 +191,10 @@ TEST (TapeFilters, EachDesignAloneGivesItsGainAtItsFrequency)
 TEST (Equalizer, EmptyListIsTransparentAndOneFilterGivesItsOutput)
 {
     KTBEqualizer eq;
-    enginetest::Noise noise (1);
+    testsignal::Random noise (1);
     for (int i = 0; i < 1000; ++i)
     {
-        const float x = noise.next();
+        const float x = noise.bipolar();
         ASSERT_EQ (eq.Run (x), x);
     }
 
@@ -205,7 +205,7 @@ TEST (Equalizer, EmptyListIsTransparentAndOneFilterGivesItsOutput)
 
     for (int i = 0; i < 5000; ++i)
     {
-        const float x = noise.next();
+        const float x = noise.bipolar();
         const float y = alone.processSingleSampleRaw (x);
         const float out = eq.Run (x);
         ASSERT_EQ (out, (y - x) + x);
@@ -243,10 +243,10 @@ TEST (Equalizer, RunMatchesTheSummedReferenceBitForBit)
     for (int k = 0; k < 6; ++k)
         EXPECT_TRUE (sameCoefficients (eq.getFilter (k), reference[(size_t) k])) << k;
 
-    enginetest::Noise noise (4);
+    testsignal::Random noise (4);
     for (int i = 0; i < 100000; ++i)
     {
-        const float x = (i / 20000) % 2 == 0 ? noise.next() : 0.0f;
+        const float x = (i / 20000) % 2 == 0 ? noise.bipolar() : 0.0f;
         ASSERT_EQ (eq.Run (x), ref::runSummed (reference, x)) << i;
     }
 }
@@ -255,9 +255,9 @@ TEST (Equalizer, InitEmptiesTheListAndRebuiltSectionsStartFromZero)
 {
     KTBEqualizer eq;
     fillTape (eq, 44100.0);
-    enginetest::Noise noise (2);
+    testsignal::Random noise (2);
     for (int i = 0; i < 1000; ++i)
-        eq.Run (noise.next());
+        eq.Run (noise.bipolar());
 
     eq.Init (44100.0);
     EXPECT_EQ (eq.getNumFilters(), 0);
@@ -277,7 +277,7 @@ TEST (Equalizer, InitEmptiesTheListAndRebuiltSectionsStartFromZero)
     auto fresh = ref::tapeSections (44100.0);
     for (int i = 0; i < 5000; ++i)
     {
-        const float x = noise.next();
+        const float x = noise.bipolar();
         ASSERT_EQ (eq.Run (x), ref::runSummed (fresh, x)) << i;
     }
 }

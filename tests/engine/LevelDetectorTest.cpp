@@ -35,10 +35,10 @@ TEST (LogLevel, MapsLinearValuesOntoTheClampedScale)
 
 TEST (LogLevel, RoundsExactlyLikeTheDoubleLogarithmThenFloatSteps)
 {
-    enginetest::Noise noise (42);
+    testsignal::Random noise (42);
     for (int i = 0; i < 20000; ++i)
     {
-        const float x = std::exp (noise.next() * 6.0f); // e^-6 .. e^6
+        const float x = std::exp (noise.bipolar() * 6.0f); // e^-6 .. e^6
         EXPECT_EQ (ktbLogLevel (x), ref::logLevel (x)) << x;
     }
 }
@@ -93,11 +93,11 @@ TEST (LevelDetector, MatchesTheReferenceSampleForSampleAndKeepsItsLevelThroughIn
 {
     KTBRMS detector (44100.0f);
     ref::Rms reference (44100.0f);
-    enginetest::Noise noise (7);
+    testsignal::Random noise (7);
 
     for (int i = 0; i < 50000; ++i)
     {
-        const float x = noise.next() * (i % 5000 < 2500 ? 1.0f : 0.01f);
+        const float x = noise.bipolar() * (i % 5000 < 2500 ? 1.0f : 0.01f);
         detector.Run (x);
         reference.run (x);
         ASSERT_EQ (detector.getRMSLevel(), reference.level) << i;

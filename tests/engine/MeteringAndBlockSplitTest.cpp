@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "ReferenceEngine.h"
+#include "ReferenceComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@ constexpr int ringSize = OmbrivoxAudioProcessor::ringSize;
 void processOneBlock (OmbrivoxAudioProcessor& p, int channels, int numSamples, float amplitude)
 {
     juce::AudioBuffer<float> buffer (channels, numSamples);
-    Noise noise (77);
+    testsignal::Random noise (77);
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, amplitude * noise.next());
+            buffer.setSample (ch, i, amplitude * noise.bipolar());
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
 }
@@ -138,22 +138,25 @@ TEST (MeteringRing, AZeroLengthBlockChangesNoSample)
 }
 
 //==============================================================================
+// One block, single samples and uneven splits give identical audio, and each
+// matches the reference over the same blocks, record for record.
 TEST (BlockSplit, OneBlockSingleSamplesAndUnevenSplitsGiveIdenticalAudio)
 {
     const double rate = 44100.0;
     const int prepared = 256;
-    const auto input = programme (2, 30000, rate, 99);
+    const auto input = loudAndQuiet (2, 30000, rate, 99);
 
     struct Settings
     {
         const char* what;
-        std::vector<std::pair<int, float>> params;
-        int soloed;
+        parameters::Settings params;
+        std::vector<int> soloBands;
     };
     const Settings settings[] = {
-        { "defaults", {}, -1 },
-        { "hard knee, Tape off, strong drive and shape", { { 22, 0.0f }, { 23, 0.0f }, { 20, 0.9f }, { 21, 0.9f } }, -1 },
-        { "treble soloed", {}, 2 },
+        { "defaults", {}, {} },
+        { "hard knee, Tape off, strong drive and shape",
+          { { "SoftKnee", 0.0f }, { "Tape", 0.0f }, { "Drive", 0.9f }, { "Shape", 0.9f } }, {} },
+        { "treble soloed", {}, { 2 } },
     };
 
     const std::vector<std::vector<int>> splits = {
@@ -169,28 +172,13 @@ TEST (BlockSplit, OneBlockSingleSamplesAndUnevenSplitsGiveIdenticalAudio)
         std::vector<Channels> outputs;
         for (const auto& split : splits)
         {
-            OmbrivoxAudioProcessor processor;
-            for (const auto& [index, value] : s.params)
-                setParam (processor, index, value);
-            if (s.soloed >= 0)
-                processor.setSolo (s.soloed, true);
-            prepare (processor, 2, rate, prepared);
-            outputs.push_back (runInBlocks (processor, input, split));
+            const reference::Case c { s.what, rate, 2, prepared, s.params, s.soloBands, split, {} };
+            outputs.emplace_back();
+            reference::compareWithReference (c, input, &outputs.back());
         }
 
         for (size_t k = 1; k < outputs.size(); ++k)
             EXPECT_TRUE (identical (outputs[k], outputs[0])) << s.what << ", split " << k;
-
-        // And all of them equal the reference run over the whole signal at once.
-        ref::Processor reference;
-        for (const auto& [index, value] : s.params)
-            reference.setParameter (index, value);
-        if (s.soloed >= 0)
-            reference.solo[s.soloed] = true;
-        reference.prepare (rate, 2);
-        auto expected = input;
-        reference.process (expected, 2);
-        EXPECT_TRUE (identical (outputs[0], expected)) << s.what;
     }
 }
 } // namespace

@@ -18,11 +18,11 @@ TEST (TapeSwitch, EverySettingRebuildsTheSectionsWithZeroState)
     // Tape-on output must be a fresh six-section equaliser run over that sum
     // from each rebuild on.
     const double rate = 44100.0;
-    const auto input = programme (2, 60000, rate, 5);
+    const auto input = loudAndQuiet (2, 60000, rate, 5);
     const int block = 500;
 
     OmbrivoxAudioProcessor dry;
-    setParam (dry, 23, 0.0f);
+    parameters::set (dry, "Tape", 0.0f);
     prepare (dry, 2, rate, block);
     const auto sum = runInBlocks (dry, input, { block });
 
@@ -41,7 +41,7 @@ TEST (TapeSwitch, EverySettingRebuildsTheSectionsWithZeroState)
         for (const auto& [at, value] : script)
             if (at == b)
             {
-                setParam (wet, 23, value);
+                parameters::set (wet, "Tape", value);
                 tapeOn = value >= 0.5f;
                 eqs.assign (2, tapeOn ? ref::tapeSections (rate) : std::vector<ref::Section>());
             }
@@ -65,13 +65,13 @@ TEST (TapeSwitch, EverySettingRebuildsTheSectionsWithZeroState)
 TEST (TapeSwitch, SettingItBeforePrepareOrAfterReleaseIsHarmless)
 {
     OmbrivoxAudioProcessor processor;
-    setParam (processor, 23, 0.0f);
-    setParam (processor, 23, 1.0f);
+    parameters::set (processor, "Tape", 0.0f);
+    parameters::set (processor, "Tape", 1.0f);
     prepare (processor, 2, 44100.0, 256);
     processor.releaseResources();
-    setParam (processor, 23, 0.0f);
-    setParam (processor, 23, 1.0f);
-    EXPECT_EQ (getParam (processor, 23), 1.0f);
+    parameters::set (processor, "Tape", 0.0f);
+    parameters::set (processor, "Tape", 1.0f);
+    EXPECT_EQ (parameters::get (processor, "Tape"), 1.0f);
 }
 
 //==============================================================================
@@ -80,7 +80,7 @@ TEST (ProcessorLifecycle, SettingAParameterToItsValueMidStreamKeepsEveryHistory)
     // A reset of a crossover section, a detector or an envelope would show as
     // a difference; only the Tape switch rebuilds (tested above).
     const double rate = 48000.0;
-    const auto input = programme (2, 30000, rate, 12);
+    const auto input = loudAndQuiet (2, 30000, rate, 12);
 
     OmbrivoxAudioProcessor plain;
     prepare (plain, 2, rate, 512);
@@ -93,7 +93,7 @@ TEST (ProcessorLifecycle, SettingAParameterToItsValueMidStreamKeepsEveryHistory)
 
         OmbrivoxAudioProcessor processor;
         prepare (processor, 2, rate, 512);
-        const float value = getParam (processor, index);
+        const float value = parameters::get (processor, index);
 
         Channels first (2), second (2);
         for (int ch = 0; ch < 2; ++ch)
@@ -102,7 +102,7 @@ TEST (ProcessorLifecycle, SettingAParameterToItsValueMidStreamKeepsEveryHistory)
             second[(size_t) ch].assign (input[(size_t) ch].begin() + 15000, input[(size_t) ch].end());
         }
         auto out = runInBlocks (processor, first, { 512 });
-        setParam (processor, index, value);
+        parameters::set (processor, index, value);
         const auto rest = runInBlocks (processor, second, { 512 });
         for (int ch = 0; ch < 2; ++ch)
             out[(size_t) ch].insert (out[(size_t) ch].end(), rest[(size_t) ch].begin(), rest[(size_t) ch].end());
@@ -114,19 +114,19 @@ TEST (ProcessorLifecycle, SettingAParameterToItsValueMidStreamKeepsEveryHistory)
 TEST (ProcessorLifecycle, ASecondPrepareRestartsSignalStateOnly)
 {
     const double rate = 44100.0;
-    const auto warmUp = programme (2, 30000, rate, 1);
-    const auto probe = programme (2, 30000, rate, 2);
+    const auto warmUp = loudAndQuiet (2, 30000, rate, 1);
+    const auto probe = loudAndQuiet (2, 30000, rate, 2);
 
     for (const double secondRate : { 44100.0, 48000.0 })
     {
         OmbrivoxAudioProcessor processor;
-        setParam (processor, 6, 0.9f);
-        setParam (processor, 0, 0.6f);
+        parameters::set (processor, "BassRatio", 0.9f);
+        parameters::set (processor, "HighFrequency", 0.6f);
         processor.setSolo (1, true);
         processor.setSolo (2, true);
         prepare (processor, 2, rate, 512);
         runInBlocks (processor, warmUp, { 512 });
-        setParam (processor, 21, 0.4f);
+        parameters::set (processor, "Shape", 0.4f);
 
         const int count = processor.getNewDataCount (false);
         std::vector<DisplayData> history;
@@ -134,7 +134,7 @@ TEST (ProcessorLifecycle, ASecondPrepareRestartsSignalStateOnly)
             history.push_back (processor.getDisplayData (k));
         std::vector<float> params;
         for (int i = 0; i < OmbrivoxAudioProcessor::numParameters; ++i)
-            params.push_back (getParam (processor, i));
+            params.push_back (parameters::get (processor, i));
 
         prepare (processor, 2, secondRate, 512);
 
@@ -150,7 +150,7 @@ TEST (ProcessorLifecycle, ASecondPrepareRestartsSignalStateOnly)
             }
         }
         for (int i = 0; i < OmbrivoxAudioProcessor::numParameters; ++i)
-            EXPECT_EQ (getParam (processor, i), params[(size_t) i]) << i;
+            EXPECT_EQ (parameters::get (processor, i), params[(size_t) i]) << i;
         EXPECT_FALSE (processor.getSolo (0));
         EXPECT_TRUE (processor.getSolo (1));
         EXPECT_TRUE (processor.getSolo (2));
@@ -158,9 +158,9 @@ TEST (ProcessorLifecycle, ASecondPrepareRestartsSignalStateOnly)
 
         // From here on it sounds exactly like a processor that never played.
         OmbrivoxAudioProcessor fresh;
-        setParam (fresh, 6, 0.9f);
-        setParam (fresh, 0, 0.6f);
-        setParam (fresh, 21, 0.4f);
+        parameters::set (fresh, "BassRatio", 0.9f);
+        parameters::set (fresh, "HighFrequency", 0.6f);
+        parameters::set (fresh, "Shape", 0.4f);
         fresh.setSolo (1, true);
         fresh.setSolo (2, true);
         prepare (fresh, 2, secondRate, 512);
@@ -191,7 +191,7 @@ TEST (ProcessorLifecycle, OutputsAboveTheInputCountAreCleared)
     OmbrivoxAudioProcessor mono;
     prepare (mono, 1, 44100.0, 256);
 
-    const auto input = programme (2, 5000, 44100.0, 4);
+    const auto input = loudAndQuiet (2, 5000, 44100.0, 4);
     const auto out = runInBlocks (processor, input, { 256 });
     const auto expected = runInBlocks (mono, Channels { input[0] }, { 256 });
 
@@ -203,7 +203,7 @@ TEST (ProcessorLifecycle, OutputsAboveTheInputCountAreCleared)
 TEST (ProcessorLifecycle, UnpreparedOrReleasedClearsEveryOutputAndStillMeters)
 {
     OmbrivoxAudioProcessor processor;
-    const auto input = programme (2, 2000, 44100.0, 6);
+    const auto input = loudAndQuiet (2, 2000, 44100.0, 6);
     const Channels silence (2, std::vector<float> (2000, 0.0f));
 
     EXPECT_TRUE (identical (runInBlocks (processor, input, { 100 }), silence));
@@ -228,7 +228,7 @@ TEST (ProcessorLifecycle, UnpreparedOrReleasedClearsEveryOutputAndStillMeters)
 TEST (ProcessorLifecycle, ABufferWithFewerChannelsThanPreparedIsProcessedAsFarAsItGoes)
 {
     const double rate = 44100.0;
-    const auto input = programme (2, 20000, rate, 9);
+    const auto input = loudAndQuiet (2, 20000, rate, 9);
 
     OmbrivoxAudioProcessor stereo;
     prepare (stereo, 2, rate, 512);
@@ -257,15 +257,15 @@ TEST (ProcessorLifecycle, LowSampleRatesStayStable)
     for (const double rate : { 8000.0, 11025.0, 16000.0, 20000.0, 22050.0, 32000.0, 39000.0 })
     {
         OmbrivoxAudioProcessor processor;
-        setParam (processor, 0, 1.0f);
-        setParam (processor, 1, 1.0f);
-        setParam (processor, 21, 0.0f);
-        setParam (processor, 20, 1.0f);
-        setParam (processor, 25, 1.0f);
+        parameters::set (processor, "HighFrequency", 1.0f);
+        parameters::set (processor, "LowFrequency", 1.0f);
+        parameters::set (processor, "Shape", 0.0f);
+        parameters::set (processor, "Drive", 1.0f);
+        parameters::set (processor, "Level", 1.0f);
         prepare (processor, 2, rate, 256);
 
         const int n = (int) (rate * 4);
-        auto input = programme (2, n, rate, 13);
+        auto input = loudAndQuiet (2, n, rate, 13);
         for (auto& channel : input)
             for (int i = n / 2; i < n; ++i)
                 channel[(size_t) i] = 0.0f;
@@ -292,10 +292,10 @@ TEST (ProcessorLifecycle, LowSampleRatesStayStable)
         // The bass, mid and treble still add up: a treble section that is
         // still a high-pass keeps a low tone out of the treble band.
         OmbrivoxAudioProcessor treble;
-        setParam (treble, 0, 1.0f);
-        setParam (treble, 20, 0.0f);
-        setParam (treble, 21, 0.0f);
-        setParam (treble, 23, 0.0f);
+        parameters::set (treble, "HighFrequency", 1.0f);
+        parameters::set (treble, "Drive", 0.0f);
+        parameters::set (treble, "Shape", 0.0f);
+        parameters::set (treble, "Tape", 0.0f);
         treble.setSolo (2, true);
         prepare (treble, 1, rate, 256);
         const int m = (int) rate;
@@ -308,7 +308,7 @@ TEST (ProcessorLifecycle, ANaNInputSampleDoesNotLockUpTheOutput)
 {
     OmbrivoxAudioProcessor processor;
     prepare (processor, 1, 44100.0, 512);
-    auto input = programme (1, 8000, 44100.0, 3);
+    auto input = loudAndQuiet (1, 8000, 44100.0, 3);
     input[0][1000] = std::numeric_limits<float>::quiet_NaN();
     const auto out = runInBlocks (processor, input, { 512 });
 
@@ -323,7 +323,7 @@ namespace
 // same sound as at 44.1 kHz, not a division by zero in the time constants.
 TEST (ProcessorLifecycle, AHostRateOfZeroOrLessIsTakenAs44100)
 {
-    const auto input = programme (2, 20000, 44100.0, 21);
+    const auto input = loudAndQuiet (2, 20000, 44100.0, 21);
 
     OmbrivoxAudioProcessor reference;
     prepare (reference, 2, 44100.0, 512);

@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "ReferenceEngine.h"
+#include "ReferenceComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -10,129 +10,54 @@ namespace
 {
 using namespace enginetest;
 
-struct Change
-{
-    int block;
-    int index;
-    float value;
-};
-
-struct Scenario
-{
-    std::string name;
-    double rate;
-    int channels;
-    std::vector<std::pair<int, float>> settings;
-    bool solo[3];
-    std::vector<int> blockSizes;
-    std::vector<Change> changes;
-};
-
-// Runs the processor and the plain reference side by side and compares every
-// output sample and every block's metering record.
-void runAgainstReference (const Scenario& s)
-{
-    SCOPED_TRACE (s.name);
-    OmbrivoxAudioProcessor processor;
-    ref::Processor reference;
-
-    for (const auto& [index, value] : s.settings)
-    {
-        setParam (processor, index, value);
-        reference.setParameter (index, value);
-    }
-    for (int b = 0; b < 3; ++b)
-    {
-        processor.setSolo (b, s.solo[b]);
-        reference.solo[b] = s.solo[b];
-    }
-
-    prepare (processor, s.channels, s.rate, 512);
-    reference.prepare (s.rate, s.channels);
-
-    const auto input = programme (s.channels, (int) (s.rate * 1.5), s.rate, 17);
-    const int total = (int) input[0].size();
-    juce::MidiBuffer midi;
-    int pos = 0;
-
-    for (int block = 0; pos < total; ++block)
-    {
-        for (const auto& c : s.changes)
-            if (c.block == block)
-            {
-                setParam (processor, c.index, c.value);
-                reference.setParameter (c.index, c.value);
-            }
-
-        const int len = std::min (s.blockSizes[(size_t) block % s.blockSizes.size()], total - pos);
-        juce::AudioBuffer<float> buffer (s.channels, len);
-        Channels expected ((size_t) s.channels, std::vector<float> ((size_t) len));
-        for (int ch = 0; ch < s.channels; ++ch)
-            for (int i = 0; i < len; ++i)
-            {
-                buffer.setSample (ch, i, input[(size_t) ch][(size_t) (pos + i)]);
-                expected[(size_t) ch][(size_t) i] = input[(size_t) ch][(size_t) (pos + i)];
-            }
-
-        processor.processBlock (buffer, midi);
-        const auto record = reference.process (expected, s.channels);
-
-        for (int ch = 0; ch < s.channels; ++ch)
-            for (int i = 0; i < len; ++i)
-                ASSERT_EQ (buffer.getSample (ch, i), expected[(size_t) ch][(size_t) i])
-                    << "block " << block << " channel " << ch << " sample " << i;
-
-        const auto got = processor.getDisplayData (OmbrivoxAudioProcessor::ringSize - 1);
-        for (int b = 0; b < 3; ++b)
-        {
-            ASSERT_EQ (got.inLevel[b], record.in[b]) << "block " << block << " band " << b;
-            ASSERT_EQ (got.outLevel[b], record.out[b]) << "block " << block << " band " << b;
-            ASSERT_EQ (got.gainLevel[b], record.gain[b]) << "block " << block << " band " << b;
-        }
-
-        pos += len;
-    }
-}
-
+// Every output sample and every block's metering record against the plain
+// reference: settings across the ranges, both knees, Tape on and off, solo
+// keys, odd host block sizes and automation between blocks.
 TEST (SignalPath, MatchesThePlainReferenceBitForBit)
 {
-    const Scenario scenarios[] = {
-        { "defaults, stereo, 44.1 kHz", 44100.0, 2, {}, { false, false, false }, { 512 }, {} },
-        { "hard knee, Tape off, busy settings, mono, 48 kHz", 48000.0, 1,
-          { { 22, 0.0f }, { 23, 0.0f }, { 20, 1.0f }, { 21, 0.0f }, { 25, 0.8f }, { 2, 0.9f }, { 3, 0.0f }, { 4, 0.0f },
-            { 5, 0.1f }, { 6, 1.0f }, { 7, 0.7f }, { 11, 0.2f }, { 12, 0.8f }, { 17, 0.05f }, { 18, 0.9f } },
-          { false, false, false }, { 333, 17, 1024 }, {} },
-        { "extreme crossovers, strong shape, 96 kHz", 96000.0, 2,
-          { { 0, 1.0f }, { 1, 0.0f }, { 20, 0.6f }, { 21, 0.8f }, { 14, 0.8f }, { 8, 0.2f } },
-          { false, false, false }, { 256 }, {} },
-        { "bass and treble soloed", 44100.0, 2, {}, { true, false, true }, { 480 }, {} },
-        { "mid soloed, hard knee", 48000.0, 2, { { 22, 0.2f } }, { false, true, false }, { 128, 700 }, {} },
-        { "automation between blocks", 44100.0, 2, {}, { false, false, false }, { 400 },
-          { { 10, 0, 0.9f }, { 20, 1, 0.1f }, { 30, 22, 0.0f }, { 40, 23, 0.0f }, { 50, 23, 1.0f }, { 60, 9, 0.0f },
-            { 70, 25, 0.3f }, { 80, 21, 0.0f }, { 90, 16, 0.9f }, { 100, 1, 0.2f }, { 110, 23, 1.0f }, { 120, 20, 0.9f },
-            { 130, 5, 0.0f }, { 140, 19, 1.0f } } },
+    const reference::Case cases[] = {
+        { "defaults, stereo, 44.1 kHz", 44100.0, 2, 512, {}, {}, { 512 }, {} },
+        { "hard knee, Tape off, busy settings, mono, 48 kHz", 48000.0, 1, 512,
+          { { "SoftKnee", 0.0f }, { "Tape", 0.0f }, { "Drive", 1.0f }, { "Shape", 0.0f }, { "Level", 0.8f },
+            { "BassPre", 0.9f }, { "BassAttack", 0.0f }, { "BassRelease", 0.0f }, { "BassThreshold", 0.1f },
+            { "BassRatio", 1.0f }, { "BassPost", 0.7f }, { "MidThreshold", 0.2f }, { "MidRatio", 0.8f },
+            { "TrebleThreshold", 0.05f }, { "TrebleRatio", 0.9f } },
+          {}, { 333, 17, 1024 }, {} },
+        { "extreme crossovers, strong shape, 96 kHz", 96000.0, 2, 512,
+          { { "HighFrequency", 1.0f }, { "LowFrequency", 0.0f }, { "Drive", 0.6f }, { "Shape", 0.8f },
+            { "TreblePre", 0.8f }, { "MidPre", 0.2f } },
+          {}, { 256 }, {} },
+        { "bass and treble soloed", 44100.0, 2, 512, {}, { 0, 2 }, { 480 }, {} },
+        { "mid soloed, hard knee", 48000.0, 2, 512, { { "SoftKnee", 0.2f } }, { 1 }, { 128, 700 }, {} },
+        { "automation between blocks", 44100.0, 2, 512, {}, {}, { 400 },
+          { { 4000, { { "HighFrequency", 0.9f } } }, { 8000, { { "LowFrequency", 0.1f } } },
+            { 12000, { { "SoftKnee", 0.0f } } }, { 16000, { { "Tape", 0.0f } } },
+            { 20000, { { "Tape", 1.0f } } }, { 24000, { { "MidAttack", 0.0f } } },
+            { 28000, { { "Level", 0.3f } } }, { 32000, { { "Shape", 0.0f } } },
+            { 36000, { { "TrebleRelease", 0.9f } } }, { 40000, { { "LowFrequency", 0.2f } } },
+            { 44000, { { "Tape", 1.0f } } }, { 48000, { { "Drive", 0.9f } } },
+            { 52000, { { "BassThreshold", 0.0f } } }, { 56000, { { "TreblePost", 1.0f } } } } },
     };
 
-    for (const auto& s : scenarios)
-        runAgainstReference (s);
+    for (const auto& c : cases)
+        reference::compareWithReference (c, loudAndQuiet (c.channels, (int) (c.sampleRate * 1.5), c.sampleRate, 17));
 }
 
 //==============================================================================
 TEST (SignalPath, SilenceWithoutShapeStaysExactlySilent)
 {
-    const std::vector<std::vector<std::pair<int, float>>> settings = {
+    const std::vector<parameters::Settings> settings = {
         {},
-        { { 20, 1.0f }, { 25, 1.0f }, { 22, 0.0f } },
-        { { 23, 0.0f }, { 20, 0.5f }, { 2, 1.0f }, { 7, 1.0f }, { 5, 0.0f } },
-        { { 0, 1.0f }, { 1, 0.0f }, { 20, 0.0f } },
+        { { "Drive", 1.0f }, { "Level", 1.0f }, { "SoftKnee", 0.0f } },
+        { { "Tape", 0.0f }, { "Drive", 0.5f }, { "BassPre", 1.0f }, { "BassPost", 1.0f }, { "BassThreshold", 0.0f } },
+        { { "HighFrequency", 1.0f }, { "LowFrequency", 0.0f }, { "Drive", 0.0f } },
     };
 
     for (size_t k = 0; k < settings.size(); ++k)
     {
         OmbrivoxAudioProcessor processor;
-        setParam (processor, 21, 0.0f);
-        for (const auto& [index, value] : settings[k])
-            setParam (processor, index, value);
+        parameters::set (processor, "Shape", 0.0f);
+        parameters::apply (processor, settings[k]);
         processor.setSolo (1, k == 2);
         prepare (processor, 2, 44100.0, 256);
 
@@ -154,10 +79,10 @@ TEST (SignalPath, SilenceWithShapeGivesTheBandsBumps)
     for (const auto& c : cases)
     {
         OmbrivoxAudioProcessor processor;
-        setParam (processor, 23, 0.0f);
-        setParam (processor, 20, c.drive);
-        setParam (processor, 21, c.shape);
-        setParam (processor, 25, c.level);
+        parameters::set (processor, "Tape", 0.0f);
+        parameters::set (processor, "Drive", c.drive);
+        parameters::set (processor, "Shape", c.shape);
+        parameters::set (processor, "Level", c.level);
         processor.setSolo (0, c.soloBass);
         prepare (processor, 2, 48000.0, 300);
 
@@ -176,12 +101,12 @@ TEST (SignalPath, SilenceWithShapeGivesTheBandsBumps)
 
 TEST (SignalPath, LevelScalesTheOutput)
 {
-    const auto input = programme (2, 20000, 44100.0, 3);
+    const auto input = loudAndQuiet (2, 20000, 44100.0, 3);
 
     auto render = [&] (float level)
     {
         OmbrivoxAudioProcessor processor;
-        setParam (processor, 25, level);
+        parameters::set (processor, "Level", level);
         prepare (processor, 2, 44100.0, 512);
         return runInBlocks (processor, input, { 512 });
     };
@@ -205,14 +130,14 @@ TEST (SignalPath, BypassLeavesTheBufferAsItCameAndAppendsNothing)
         OmbrivoxAudioProcessor processor;
         if (prepared)
             prepare (processor, 2, 44100.0, 512);
-        setParam (processor, 24, 1.0f);
+        parameters::set (processor, "Bypass", 1.0f);
 
-        const auto input = programme (2, 5000, 44100.0, 8);
+        const auto input = loudAndQuiet (2, 5000, 44100.0, 8);
         const auto out = runInBlocks (processor, input, { 512, 77 });
         EXPECT_TRUE (identical (out, input)) << prepared;
         EXPECT_EQ (processor.getNewDataCount (false), 0);
 
-        setParam (processor, 24, 0.0f);
+        parameters::set (processor, "Bypass", 0.0f);
         juce::AudioBuffer<float> buffer (2, 64);
         buffer.clear();
         juce::MidiBuffer midi;
@@ -225,7 +150,7 @@ TEST (SignalPath, BypassLeavesTheBufferAsItCameAndAppendsNothing)
 TEST (SignalPath, SoloGatesTheBandsButEveryCompressorRuns)
 {
     const double rate = 44100.0;
-    const auto input = programme (2, 44100 * 2, rate, 21);
+    const auto input = loudAndQuiet (2, 44100 * 2, rate, 21);
 
     auto render = [&] (bool b0, bool b1, bool b2)
     {
@@ -249,7 +174,7 @@ TEST (SignalPath, SoloGatesTheBandsButEveryCompressorRuns)
     EXPECT_GT (before.inLevel[1], 0.0f);
 
     processor.setSolo (0, true);
-    const auto loud = programme (2, 44100 * 3, rate, 22);
+    const auto loud = loudAndQuiet (2, 44100 * 3, rate, 22);
     runInBlocks (processor, loud, { 512 });
     const auto after = processor.getDisplayData (OmbrivoxAudioProcessor::ringSize - 1);
     EXPECT_EQ (after.inLevel[1], 0.0f);
@@ -266,16 +191,16 @@ TEST (SignalPath, BandsAddUpToTheInputInTheLinearRange)
     // output times the curve's slope, and the three add up to the input.
     const double rate = 48000.0;
     Channels input (1, std::vector<float> (20000));
-    Noise noise (31);
+    testsignal::Random noise (31);
     for (auto& v : input[0])
-        v = noise.next() * 0.005f;
+        v = noise.bipolar() * 0.005f;
 
     auto render = [&] (int soloed)
     {
         OmbrivoxAudioProcessor processor;
-        setParam (processor, 20, 0.0f);
-        setParam (processor, 21, 0.0f);
-        setParam (processor, 23, 0.0f);
+        parameters::set (processor, "Drive", 0.0f);
+        parameters::set (processor, "Shape", 0.0f);
+        parameters::set (processor, "Tape", 0.0f);
         if (soloed >= 0)
             processor.setSolo (soloed, true);
         prepare (processor, 1, rate, 512);
@@ -314,10 +239,10 @@ TEST (SignalPath, CrossoverCornersSitAtTheirFrequencies)
     for (const auto& c : cases)
     {
         OmbrivoxAudioProcessor processor;
-        setParam (processor, 20, 0.0f);
-        setParam (processor, 21, 0.0f);
-        setParam (processor, 23, 0.0f);
-        setParam (processor, c.band == 0 ? 1 : 0, c.value);
+        parameters::set (processor, "Drive", 0.0f);
+        parameters::set (processor, "Shape", 0.0f);
+        parameters::set (processor, "Tape", 0.0f);
+        parameters::set (processor, c.band == 0 ? "LowFrequency" : "HighFrequency", c.value);
         processor.setSolo (c.band, true);
         prepare (processor, 1, rate, 512);
 

@@ -6,6 +6,7 @@
 
 #include "HeadlessDesktop.h"
 #include "OmbrivoxUI.h"
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F (EditorWithAudio, ScreenFollowsTheMusicWhileTheWindowRepaints)
     processor.prepareToPlay (sampleRate, blockSize);
 
     // A setting worth looking at: some drive lights the lamp.
-    processor.setParameter (OmbrivoxAudioProcessor::driveParam, 0.55f);
+    parameters::set (processor, "Drive", 0.55f);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);

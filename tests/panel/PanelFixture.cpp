@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "ParameterAccess.h"
 
 namespace
 {
@@ -95,7 +96,7 @@ juce::Point<float> PanelTest::centreOf (PanelChild which) const
 
 void PanelTest::automate (int parameter, float value)
 {
-    processor.setParameter (parameter, value);
+    parameters::set (processor, parameter, value);
 }
 
 float PanelTest::parameterValue (int parameter)

@@ -2,6 +2,7 @@
 // the controls, and that nothing goes back.
 
 #include "PanelFixture.h"
+#include "ParameterAccess.h"
 
 namespace
 {
@@ -80,8 +81,8 @@ TEST_F (PanelTest, LampGlowsInProportionToDrive)
 TEST_F (PanelTest, RestoredStateShowsAtTheNextPoll)
 {
     OmbrivoxAudioProcessor other;
-    other.setParameter (OmbrivoxAudioProcessor::levelParam, 0.8f);
-    other.setParameter (OmbrivoxAudioProcessor::tapeParam, 0.0f);
+    parameters::set (other, "Level", 0.8f);
+    parameters::set (other, "Tape", 0.0f);
     juce::MemoryBlock state;
     other.getStateInformation (state);
 

@@ -70,6 +70,7 @@ TEST (ConcurrencyStress, AudioHostAndEditorThreadsTogether)
     std::thread audio ([&]
     {
         juce::Random random (1);
+        testsignal::Random noise (1);
         // Host blocks sometimes longer than the prepared size.
         juce::AudioBuffer<float> buffer (2, 1024);
         juce::MidiBuffer midi;
@@ -78,7 +79,7 @@ TEST (ConcurrencyStress, AudioHostAndEditorThreadsTogether)
         {
             const int numSamples = 1 + random.nextInt (1024);
             juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, numSamples);
-            fillNoise (block, random);
+            fillNoise (block, noise);
 
             // Some adapters apply host automation on the audio thread,
             // between blocks.
@@ -224,8 +225,8 @@ TEST (ConcurrencyStress, AudioHostAndEditorThreadsTogether)
     // The processor is still whole: a block after all that is finite.
     prepare (p, 2, sampleRate, 256);
     juce::AudioBuffer<float> buffer (2, 256);
-    juce::Random random (6);
-    fillNoise (buffer, random);
+    testsignal::Random noise (6);
+    fillNoise (buffer, noise);
     set (p, 24, 0.0f);
     processLocked (p, buffer);
     for (int ch = 0; ch < 2; ++ch)

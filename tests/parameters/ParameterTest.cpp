@@ -122,8 +122,8 @@ TEST (Parameters, BandSetsReconfigureOnlyTheirBand)
     {
         const std::vector<float> before[3] = { curve (0), curve (1), curve (2) };
 
-        set (p, OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::thresholdRow, band), 0.1f);
-        set (p, OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::ratioRow, band), 0.9f);
+        set (p, parameters::bandNames[band] + "Threshold", 0.1f);
+        set (p, parameters::bandNames[band] + "Ratio", 0.9f);
 
         for (int other = 0; other < 3; ++other)
         {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
+#include "TestSignal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,17 +12,16 @@
 // Small helpers the parameter, state and read-API tests share.
 namespace ParameterTestSupport
 {
-// The legacy parameter operations are deprecated in JUCE 7 but are how this
-// processor talks to hosts, so the tests call them through the base class as
-// the host wrappers do.
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-inline float get (juce::AudioProcessor& p, int index) { return p.getParameter (index); }
-inline void set (juce::AudioProcessor& p, int index, float value) { p.setParameter (index, value); }
-inline juce::String name (juce::AudioProcessor& p, int index) { return p.getParameterName (index); }
-inline juce::String text (juce::AudioProcessor& p, int index) { return p.getParameterText (index); }
-inline int count (juce::AudioProcessor& p) { return p.getNumParameters(); }
-inline void setNotifyingHost (juce::AudioProcessor& p, int index, float value) { p.setParameterNotifyingHost (index, value); }
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+// The host's view of the parameters and the test signals come from the
+// shared support.
+using parameters::count;
+using parameters::get;
+using parameters::name;
+using parameters::set;
+using parameters::setNotifyingHost;
+using parameters::text;
+using testsignal::bandTones;
+using testsignal::fillNoise;
 
 inline std::uint32_t bitsOf (float value)
 {
@@ -79,40 +80,4 @@ inline void processLocked (OmbrivoxAudioProcessor& p, juce::AudioBuffer<float>& 
     p.processBlock (buffer, midi);
 }
 
-// Loud deterministic noise, so that the compressors work.
-inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude = 0.8f)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * amplitude);
-}
-// One tone in each band (bass, mid, treble) over a little noise, loud enough
-// that every band compresses, for loudSamples; then quiet for quietSamples, long
-// enough for the compressors to recover; then loud again for loudAgainSamples.
-inline juce::AudioBuffer<float> bandTones (int numChannels, double sampleRate,
-                                           int loudSamples, int quietSamples, int loudAgainSamples)
-{
-    const int numSamples = loudSamples + quietSamples + loudAgainSamples;
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-    juce::Random random (5);
-    const double twoPi = juce::MathConstants<double>::twoPi;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const bool quiet = i >= loudSamples && i < loudSamples + quietSamples;
-        const double gain = quiet ? 0.01 : 1.0;
-        const double t = i / sampleRate;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const double tones = 0.3 * std::sin (twoPi * 80.0 * t + ch)
-                               + 0.3 * std::sin (twoPi * 600.0 * t)
-                               + 0.3 * std::sin (twoPi * 5000.0 * t + 2 * ch);
-            const double noise = (random.nextDouble() * 2.0 - 1.0) * 0.02;
-            buffer.setSample (ch, i, static_cast<float> ((tones + noise) * gain));
-        }
-    }
-
-    return buffer;
-}
 } // namespace ParameterTestSupport

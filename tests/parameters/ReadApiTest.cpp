@@ -20,10 +20,10 @@ bool isZero (const DisplayData& d)
 
 // Runs a block of loud noise; each block leaves a record that differs from
 // the one before.
-void runBlock (OmbrivoxAudioProcessor& p, juce::Random& random, int numSamples = 64)
+void runBlock (OmbrivoxAudioProcessor& p, testsignal::Random& random, int numSamples = 64)
 {
     juce::AudioBuffer<float> buffer (2, numSamples);
-    fillNoise (buffer, random, random.nextFloat());
+    fillNoise (buffer, random, random.unit());
     processLocked (p, buffer);
 }
 
@@ -32,7 +32,7 @@ struct ReadApiPrepared : ::testing::Test
     ReadApiPrepared() { prepare (p, 2, 44100.0, 64); }
 
     OmbrivoxAudioProcessor p;
-    juce::Random random { 17 };
+    testsignal::Random random { 17 };
 };
 } // namespace
 
@@ -168,9 +168,9 @@ struct CompCase
 // Sets a band's threshold and ratio and the knee, then samples the curve.
 std::array<float, 30> compCurve (OmbrivoxAudioProcessor& p, int band, CompCase c)
 {
-    set (p, 22, c.softKnee ? 1.0f : 0.0f);
-    set (p, OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::thresholdRow, band), c.threshold);
-    set (p, OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::ratioRow, band), c.ratio);
+    set (p, "SoftKnee", c.softKnee ? 1.0f : 0.0f);
+    set (p, parameters::bandNames[band] + "Threshold", c.threshold);
+    set (p, parameters::bandNames[band] + "Ratio", c.ratio);
 
     std::array<float, 30> values {};
     float in = -1.0f, out = -1.0f;

@@ -392,8 +392,8 @@ TEST (SavedState, RestoreLeavesSoloAndMeteringAlone)
     p.setSolo (1, true);
 
     juce::AudioBuffer<float> buffer (2, 64);
-    juce::Random random (2);
-    fillNoise (buffer, random);
+    testsignal::Random noise (2);
+    fillNoise (buffer, noise);
     processLocked (p, buffer);
     const auto record = p.getDisplayData (249);
     const int count = p.getNewDataCount (false);

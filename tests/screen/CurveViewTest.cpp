@@ -1,4 +1,5 @@
 #include "ScreenTestSupport.h"
+#include "ParameterAccess.h"
 
 namespace
 {
@@ -102,8 +103,8 @@ TEST_F (CurveViewTest, EveryDriveCurvePassesThroughTheNormalisationPoint)
     for (float drive : { 0.1f, 0.25f, 1.0f })
         for (float shape : { 0.0f, 0.25f, 0.9f })
         {
-            processor.setParameter (OmbrivoxAudioProcessor::driveParam, drive);
-            processor.setParameter (OmbrivoxAudioProcessor::shapeParam, shape);
+            parameters::set (processor, "Drive", drive);
+            parameters::set (processor, "Shape", shape);
 
             for (int band = 0; band < 3; ++band)
             {
@@ -159,8 +160,6 @@ TEST_F (CurveViewTest, LevelMarkerSpansFromTheDiagonalToTheOutputLevel)
     showView (2);
     processor.setSolo (0, true);
 
-    const int bassThreshold = OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::thresholdRow, 0);
-    const int bassPost = OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::postRow, 0);
 
     struct Case
     {
@@ -178,8 +177,8 @@ TEST_F (CurveViewTest, LevelMarkerSpansFromTheDiagonalToTheOutputLevel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        processor.setParameter (bassThreshold, c.threshold);
-        processor.setParameter (bassPost, c.post);
+        parameters::set (processor, "BassThreshold", c.threshold);
+        parameters::set (processor, "BassPost", c.post);
         feed (40, 0.5f, 0.0f, 0.0f);
 
         float values[30];

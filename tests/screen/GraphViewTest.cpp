@@ -1,4 +1,5 @@
 #include "ScreenTestSupport.h"
+#include "ParameterAccess.h"
 
 #include <set>
 
@@ -104,8 +105,8 @@ TEST_F (GraphViewTest, DefaultThresholdAndRatioLinesAndStripBordersOverAnEmptyCh
 
 TEST_F (GraphViewTest, RatioOneDrawsTheRatioLineOnTheThresholdLine)
 {
-    processor.setParameter (OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::thresholdRow, 1), 0.5f);
-    processor.setParameter (OmbrivoxAudioProcessor::bandParameterIndex (OmbrivoxAudioProcessor::ratioRow, 1), 1.0f);
+    parameters::set (processor, "MidThreshold", 0.5f);
+    parameters::set (processor, "MidRatio", 1.0f);
     const auto image = renderView();
 
     // 0.2 then 0.5 over it: 1 - 0.8 * 0.5 = 0.6.

@@ -1,4 +1,5 @@
 #include "Components/ScreenText.h"
+#include "ParameterAccess.h"
 #include "ScreenTestSupport.h"
 
 namespace
@@ -19,7 +20,7 @@ TEST_F (ScreenReadoutTest, AbsentUntilAParameterIsSetThenInEveryViewAtOpacityPoi
         EXPECT_EQ (inkIn (renderView(), readoutCorner).count, 0) << "view " << mode;
     }
 
-    processor.setParameter (OmbrivoxAudioProcessor::driveParam, 0.7f);
+    parameters::set (processor, "Drive", 0.7f);
 
     for (int mode = 0; mode < 4; ++mode)
     {
@@ -64,7 +65,7 @@ TEST_F (ScreenReadoutTest, ShowsNameAndValueOfTheIndexCurrentAtEachRepaint)
             processor.lastChangedParameter.store (-1);
             auto expected = renderView();
 
-            processor.setParameter (c.index, c.value);
+            parameters::set (processor, c.index, c.value);
             ASSERT_EQ (processor.lastChangedParameter.load(), c.index);
             const auto actual = renderView();
 

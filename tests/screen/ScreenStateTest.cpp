@@ -1,4 +1,5 @@
 #include "ScreenTestSupport.h"
+#include "ParameterAccess.h"
 
 #include <vector>
 
@@ -146,7 +147,7 @@ TEST_F (ScreenStateTest, EveryPointTakesClicksTransparentReflectionPixelsInclude
 
 TEST_F (ScreenStateTest, ReflectionLiesOverViewAndReadoutInEveryButtonState)
 {
-    processor.setParameter (OmbrivoxAudioProcessor::levelParam, 0.5f);
+    parameters::set (processor, "Level", 0.5f);
     const auto reflection = juce::ImageCache::getFromMemory (KTBScreen::newScreen_png, KTBScreen::newScreen_pngSize);
 
     for (int mode = 0; mode < 4; ++mode)

@@ -1,4 +1,5 @@
 #include "ScreenTestSupport.h"
+#include "ParameterAccess.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ TEST_F (Screenshots, WriteEveryViewWithAudioRunning)
     const juce::Rectangle<int> screenOnPanel (626, 19, screenWidth, screenHeight);
 
     prepare();
-    processor.setParameter (OmbrivoxAudioProcessor::driveParam, 0.6f);
+    parameters::set (processor, "Drive", 0.6f);
 
     const char* names[] = { "screen-logo.png", "screen-graph.png", "screen-compression.png", "screen-drive.png" };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace ref
@@ -283,6 +284,25 @@ struct Record
     float in[3] { 0, 0, 0 }, out[3] { 0, 0, 0 }, gain[3] { 1, 1, 1 };
 };
 
+// The names hosts show for the parameters, by index: the reference's own
+// copy, so that a test setting a parameter by name reaches the same control
+// here as in the processor only if the processor's names are right.
+inline const char* const parameterNames[26] = {
+    "HighFrequency", "LowFrequency",
+    "BassPre", "BassAttack", "BassRelease", "BassThreshold", "BassRatio", "BassPost",
+    "MidPre", "MidAttack", "MidRelease", "MidThreshold", "MidRatio", "MidPost",
+    "TreblePre", "TrebleAttack", "TrebleRelease", "TrebleThreshold", "TrebleRatio", "TreblePost",
+    "Drive", "Shape", "SoftKnee", "Tape", "Bypass", "Level"
+};
+
+inline int parameterIndex (const std::string& name)
+{
+    for (int i = 0; i < 26; ++i)
+        if (name == parameterNames[i])
+            return i;
+    return -1;
+}
+
 // The whole per-block signal path at sample rates where no design frequency
 // needs bounding (44.1 kHz and above).
 struct Processor
@@ -378,6 +398,8 @@ struct Processor
         else if (index == 23)
             setupTape();
     }
+
+    void setParameter (const std::string& name, float value) { setParameter (parameterIndex (name), value); }
 
     void setSolo (int band, bool isSoloed) { solo[band] = isSoloed; }
 

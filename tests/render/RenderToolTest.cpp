@@ -107,11 +107,10 @@ Audio readAudio (const juce::File& file)
 // What the tool must produce: the processor, prepared as a host prepares it,
 // run over the input in blocks of the given size.
 juce::AudioBuffer<float> processInProcess (const juce::AudioBuffer<float>& input, double rate, int blockSize,
-                                           const std::vector<std::pair<int, float>>& settings)
+                                           const parameters::Settings& settings)
 {
     OmbrivoxAudioProcessor p;
-    for (const auto& [index, value] : settings)
-        set (p, index, value);
+    parameters::apply (p, settings);
 
     const int channels = input.getNumChannels();
     prepare (p, channels, rate, blockSize);
@@ -214,7 +213,7 @@ TEST_F (RenderTool, RendersExactlyWhatTheProcessorGives)
     ASSERT_EQ (out.buffer.getNumChannels(), 2);
     ASSERT_EQ (out.buffer.getNumSamples(), 5000);
 
-    const auto expected = processInProcess (input, 44100.0, 300, { { 20, 0.6f }, { 23, 0.0f } });
+    const auto expected = processInProcess (input, 44100.0, 300, { { "Drive", 0.6f }, { "Tape", 0.0f } });
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_EQ (std::memcmp (out.buffer.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * 5000), 0) << ch;
 }
@@ -421,8 +420,8 @@ TEST_F (RenderTool, ListsTheSettingsWithoutAFile)
     ASSERT_EQ (lines.size(), 26) << result.output;
 
     OmbrivoxAudioProcessor p;
-    set (p, 20, 0.3f);
-    set (p, 23, 0.2f);
+    set (p, "Drive", 0.3f);
+    set (p, "Tape", 0.2f);
 
     for (int i = 0; i < 26; ++i)
     {
@@ -447,8 +446,8 @@ TEST_F (RenderTool, SavesAndLoadsStates)
     ASSERT_EQ (run ({ "--save-state", state.getFullPathName(), "--param", "BassRatio=0.9", "--param", "Bypass=1" }).exitCode, 0);
 
     OmbrivoxAudioProcessor p;
-    set (p, 6, 0.9f);
-    set (p, 24, 1.0f);
+    set (p, "BassRatio", 0.9f);
+    set (p, "Bypass", 1.0f);
     juce::MemoryBlock saved;
     ASSERT_TRUE (state.loadFileAsData (saved));
     EXPECT_EQ (saved, save (p));
