@@ -9,22 +9,37 @@ target_link_libraries(ombrivox-hosting-reference PRIVATE ombrivox_core)
 
 # JUCE's modules in a host configuration: VST2 through the same FST layer
 # the plug-in is built with (juce_vst2_sdk), VST3 and LV2 from JUCE's own
-# copies of their SDKs.
-function(ombrivox_add_host_program name)
-    add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE
+# copies of their SDKs. They are compiled once, in a library of their own
+# that every host program links. It depends on nothing of the plug-in's, so
+# its long compilations run beside the plug-in library's rather than after
+# the plug-in binaries are linked.
+add_library(ombrivox_juce_host STATIC)
+target_link_libraries(ombrivox_juce_host
+    PRIVATE
         juce::juce_audio_processors
+    PUBLIC
         juce_vst2_sdk
         ombrivox_options
         juce::juce_recommended_config_flags
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        GTest::gtest
         X11)
+target_compile_definitions(ombrivox_juce_host PUBLIC
+    JUCE_PLUGINHOST_VST=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_LADSPA=0)
+# Linking the modules privately keeps their sources out of the programs;
+# these hand their headers' include paths and settings on.
+target_include_directories(ombrivox_juce_host INTERFACE
+    $<TARGET_PROPERTY:ombrivox_juce_host,INCLUDE_DIRECTORIES>)
+target_compile_definitions(ombrivox_juce_host INTERFACE
+    $<TARGET_PROPERTY:ombrivox_juce_host,COMPILE_DEFINITIONS>)
+
+# A host program: only its own sources wait for the plug-in binaries.
+function(ombrivox_add_host_program name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE ombrivox_juce_host GTest::gtest)
     target_compile_definitions(${name} PRIVATE
-        JUCE_PLUGINHOST_VST=1
-        JUCE_PLUGINHOST_VST3=1
-        JUCE_PLUGINHOST_LV2=1
-        JUCE_PLUGINHOST_LADSPA=0
         OMBRIVOX_HOSTED_VST2="$<TARGET_FILE:Ombrivox_VST>"
         OMBRIVOX_HOSTED_VST3="$<GENEX_EVAL:$<TARGET_PROPERTY:Ombrivox_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         OMBRIVOX_HOSTED_LV2_BUNDLE="$<TARGET_FILE_DIR:Ombrivox_LV2>"
