@@ -1,12 +1,12 @@
 // Audio through the built binaries: the same samples as the processor
 // in-process.
 #include "HostedPlugin.h"
+#include "InProcessReference.h"
 #include "ReferenceRender.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 using HostedPlugin::Format;
@@ -27,25 +27,6 @@ void applyActiveSettings (juce::AudioPluginInstance& instance)
         for (auto* p : parameters)
             if (p->getName (100) == names[index])
                 p->setValueNotifyingHost (value);
-}
-
-std::vector<std::vector<float>> referenceOutput (int channels, double rate, int block, int numSamples)
-{
-    const auto data = HostedPlugin::runReference ({ "render", juce::String (channels), juce::String (rate),
-                                                    juce::String (block), juce::String (numSamples) });
-    std::vector<std::vector<float>> result ((size_t) channels, std::vector<float> ((size_t) numSamples));
-
-    if (data.getSize() != (size_t) (channels * numSamples) * sizeof (float))
-    {
-        ADD_FAILURE() << "reference wrote " << data.getSize() << " bytes";
-        return result;
-    }
-
-    for (int ch = 0; ch < channels; ++ch)
-        std::memcpy (result[(size_t) ch].data(), static_cast<const float*> (data.getData()) + ch * numSamples,
-                     (size_t) numSamples * sizeof (float));
-
-    return result;
 }
 
 juce::AudioProcessor::BusesLayout layoutOf (int channels)
@@ -98,7 +79,7 @@ TEST_P (HostedAudio, GivesTheInProcessSamplesInEveryPrepareCycle)
         const auto hosted = HostedPlugin::processWhole (*instance, signal, cycle.block);
         instance->releaseResources();
 
-        const auto expected = referenceOutput (cycle.channels, cycle.rate, cycle.block, numSamples);
+        const auto expected = InProcessReference::render (ReferenceRender::activeSettings(), signal, cycle.rate, cycle.block);
 
         for (int ch = 0; ch < cycle.channels; ++ch)
         {

@@ -1,5 +1,6 @@
 // Who the built binaries are to a host, and the parameters a host lists.
 #include "HostedPlugin.h"
+#include "InProcessReference.h"
 #include "ReferenceRender.h"
 
 #include <gtest/gtest.h>
@@ -110,11 +111,14 @@ TEST_P (HostedIdentity, ShowsTheProcessorsNamesTextsAndValues)
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (44100.0, 64);
 
-    const auto expected = juce::StringArray::fromLines (HostedPlugin::runReference ({ "texts" }).toString());
+    const auto& probes = ReferenceRender::textProbeValues();
+    std::vector<std::vector<InProcessReference::ParameterText>> expected;
+    for (auto value : probes)
+        expected.push_back (InProcessReference::textsAt (value));
+
     const auto own = HostedPlugin::ownParameters (*instance);
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
-    int line = 0;
 
     for (int index = 0; index < 26; ++index)
     {
@@ -126,11 +130,12 @@ TEST_P (HostedIdentity, ShowsTheProcessorsNamesTextsAndValues)
 
         ASSERT_NE (parameter, nullptr) << parameterNames[index];
 
-        for (auto value : ReferenceRender::textProbeValues())
+        for (size_t probe = 0; probe < probes.size(); ++probe)
         {
-            const auto fields = juce::StringArray::fromTokens (expected[line++], "\t", "");
-            ASSERT_EQ (fields.size(), 4);
-            ASSERT_EQ (parameter->getName (100), fields[2]);
+            const auto value = probes[probe];
+            ASSERT_EQ (expected[probe].size(), 26u);
+            const auto& reference = expected[probe][(size_t) index];
+            ASSERT_EQ (parameter->getName (100), reference.name);
 
             parameter->setValue (value);
             buffer.clear();
@@ -140,11 +145,11 @@ TEST_P (HostedIdentity, ShowsTheProcessorsNamesTextsAndValues)
             // VST3 and LV2 hosts keep the value they sent.
             const bool isSwitch = index == 22 || index == 23 || index == 24;
             const bool readsStored = isSwitch && GetParam() == Format::vst2;
-            EXPECT_EQ (parameter->getValue(), readsStored ? (value >= 0.5f ? 1.0f : 0.0f) : value) << fields[2] << " at " << value;
+            EXPECT_EQ (parameter->getValue(), readsStored ? (value >= 0.5f ? 1.0f : 0.0f) : value) << reference.name << " at " << value;
 
             if (GetParam() != Format::lv2)
             {
-                EXPECT_EQ (parameter->getCurrentValueAsText(), fields[3]) << fields[2] << " at " << value;
+                EXPECT_EQ (parameter->getCurrentValueAsText(), reference.text) << reference.name << " at " << value;
             }
         }
     }

@@ -106,25 +106,6 @@ juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInst
     return all;
 }
 
-juce::MemoryBlock runReference (const juce::StringArray& arguments)
-{
-    const auto output = juce::File::createTempFile (".reference");
-    juce::StringArray command { OMBRIVOX_REFERENCE_PROGRAM, arguments[0], output.getFullPathName() };
-
-    for (int i = 1; i < arguments.size(); ++i)
-        command.add (arguments[i]);
-
-    juce::ChildProcess process;
-    juce::MemoryBlock result;
-
-    if (! process.start (command) || ! process.waitForProcessToFinish (60000) || process.getExitCode() != 0
-        || ! output.loadFileAsData (result))
-        ADD_FAILURE() << "reference program failed: " << command.joinIntoString (" ");
-
-    output.deleteFile();
-    return result;
-}
-
 std::vector<std::vector<float>> processWhole (juce::AudioProcessor& processor,
                                               const std::vector<std::vector<float>>& signal,
                                               int blockSize)

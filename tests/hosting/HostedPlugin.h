@@ -45,11 +45,8 @@ juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInst
 // The LV2 URI that the built bundle's manifest declares.
 juce::String lv2Uri();
 
-// Runs the in-process reference program and returns what it wrote.
-juce::MemoryBlock runReference (const juce::StringArray& arguments);
-
 // Processes the whole signal in blocks of blockSize (channel after channel,
-// as the reference writes it) and returns the output in the same layout.
+// as InProcessReference::render takes it) and returns the output in the same layout.
 std::vector<std::vector<float>> processWhole (juce::AudioProcessor& processor,
                                               const std::vector<std::vector<float>>& signal,
                                               int blockSize);

@@ -1,6 +1,7 @@
 // Saving and restoring through each host: the block survives the round trip
 // byte for byte, and the host shows the restored values.
 #include "HostedPlugin.h"
+#include "InProcessReference.h"
 #include "ReferenceRender.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_P (HostedState, SavesTheProcessorsBlock)
     juce::MemoryBlock hostState;
     instance->getStateInformation (hostState);
     auto saved = processorBlockIn (GetParam(), hostState);
-    const auto expected = HostedPlugin::runReference ({ "state" });
+    const auto expected = InProcessReference::state (ReferenceRender::activeSettings());
 
     if (GetParam() == Format::vst3 && saved.getSize() > expected.getSize())
     {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-// What both sides of the hosting comparison render: the in-process processor
-// (ombrivox-hosting-reference) and each built binary through a host. Plain
-// C++ only, since the two programs link different builds of JUCE.
+// What both sides of the hosting comparison render: the processor in-process
+// (through ombrivox-render) and each built binary through a host. Plain C++
+// only, since the host program's JUCE is a host build, not the plug-in's.
 namespace ReferenceRender
 {
 // Settings that put every stage to work: all three compressors reducing

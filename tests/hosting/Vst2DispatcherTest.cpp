@@ -2,6 +2,7 @@
 // structure and the dispatcher's answers, called directly, with a host
 // callback of our own that records what the plug-in sends back.
 #include "HostedPlugin.h"
+#include "InProcessReference.h"
 #include "ReferenceRender.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -186,19 +187,22 @@ TEST (Vst2Effect, NamesAndTextsEveryParameterAsTheProcessorDoes)
     OwnVst2Host host;
     ASSERT_NE (host.effect, nullptr);
 
-    const auto expected = juce::StringArray::fromLines (HostedPlugin::runReference ({ "texts" }).toString());
-    int line = 0;
+    const auto& probes = ReferenceRender::textProbeValues();
+    std::vector<std::vector<InProcessReference::ParameterText>> expected;
+    for (auto value : probes)
+        expected.push_back (InProcessReference::textsAt (value));
 
     for (int index = 0; index < 26; ++index)
     {
-        for (auto value : ReferenceRender::textProbeValues())
+        for (size_t probe = 0; probe < probes.size(); ++probe)
         {
-            const auto fields = juce::StringArray::fromTokens (expected[line++], "\t", "");
-            ASSERT_EQ (fields.size(), 4) << expected[line - 1];
+            const auto value = probes[probe];
+            ASSERT_EQ (expected[probe].size(), 26u);
+            const auto& reference = expected[probe][(size_t) index];
 
             host.effect->setParameter (host.effect, index, value);
-            EXPECT_EQ (host.text (effGetParamName, index), fields[2]);
-            EXPECT_EQ (host.text (effGetParamDisplay, index), fields[3]) << fields[2] << " at " << value;
+            EXPECT_EQ (host.text (effGetParamName, index), reference.name);
+            EXPECT_EQ (host.text (effGetParamDisplay, index), reference.text) << reference.name << " at " << value;
             EXPECT_EQ (host.text (effGetParamLabel, index), "");
         }
     }
@@ -271,7 +275,7 @@ TEST (Vst2Effect, MonoProcessesOneChannel)
 
 TEST (Vst2Effect, ChunkIsTheProcessorsStateAndLoadsWithoutAutomation)
 {
-    const auto reference = HostedPlugin::runReference ({ "state" });
+    const auto reference = InProcessReference::state (ReferenceRender::activeSettings());
 
     OwnVst2Host source;
     ASSERT_NE (source.effect, nullptr);

@@ -5,7 +5,7 @@
 # once started from a saved state whose Level is 0, which must be silent.
 #
 #   jalv-check.sh <folder holding Ombrivox.lv2> <plug-in URI> <ombrivox-recording-check>
-#                 <ombrivox-hosting-reference> <work folder>
+#                 <ombrivox-render> <ombrivox-lv2-preset> <work folder>
 #
 # Exits 77 (skipped) when jalv or JACK's programs are not installed.
 set -u
@@ -13,8 +13,9 @@ set -u
 lv2_folder=$1
 uri=$2
 check=$3
-reference=$4
-work=$5
+render=$4
+preset=$5
+work=$6
 
 for program in jackd jalv jack_metro jack_rec jack_connect jack_lsp jack_wait; do
     if ! command -v "$program" > /dev/null; then
@@ -90,7 +91,9 @@ run ombrivox
 "$check" processed "$work/ombrivox.wav" || fail "jalv's output is not the processed input"
 
 mkdir -p "$work/silent-state"
-"$reference" silent-lv2-state "$work/silent-state/state.ttl" "$uri" || fail "cannot write the saved state"
+"$render" --param Level=0 --save-state "$work/silent.state" > "$work/render.log" 2>&1 \
+    || fail "cannot write the saved state"
+"$preset" "$work/silent.state" "$uri" "$work/silent-state/state.ttl" || fail "cannot write the LV2 preset"
 run ombrivox-restored -l "$work/silent-state"
 "$check" silent "$work/ombrivox-restored.wav" || fail "jalv's output does not follow the restored state"
 
