@@ -1,6 +1,6 @@
 #include "FastSignalPath.h"
 
-#include "ExactVectorMath.h"
+#include "SignalPathForms.h"
 
 #include <cmath>
 #include <cstring>
@@ -46,6 +46,19 @@ float largestFloatNotAbove (double bound) noexcept
 typedef float Lanes __attribute__ ((vector_size (16)));
 typedef int LaneMask __attribute__ ((vector_size (16)));
 
+inline __attribute__ ((always_inline)) Lanes magnitude (Lanes v) noexcept
+{
+    return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (v) & 0x7fffffff);
+}
+
+constexpr float largestFloat = KTBRMS::largestFloat;
+
+// v, stopped at the largest float either way (v is never NaN here).
+inline __attribute__ ((always_inline)) float clampedToFinite (float v) noexcept
+{
+    return (v < -largestFloat) ? -largestFloat : ((v > largestFloat) ? largestFloat : v);
+}
+
 // Up to four second-order sections, one per lane, each with its own input.
 struct SectionLanes
 {
@@ -63,11 +76,11 @@ struct SectionLanes
     }
 
     // The sections' step, the terms summed left to right, with the snap to
-    // zero compared in float.
-    inline __attribute__ ((always_inline)) Lanes step (Lanes x, Lanes below, Lanes above) noexcept
+    // zero (of NaN and infinity too) compared in float.
+    inline __attribute__ ((always_inline)) Lanes step (Lanes x, Lanes below, Lanes above, Lanes largest) noexcept
     {
         Lanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        const LaneMask keep = (y < below) | (y > above);
+        const LaneMask keep = ((y < below) | (y > above)) & (magnitude (y) <= largest);
         y = reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (y) & keep);
         x2 = x1;
         x1 = x;
@@ -82,50 +95,30 @@ inline __attribute__ ((always_inline)) Lanes splat (float v) noexcept
     return Lanes {} + v;
 }
 
-// The largest and the smallest metering key of n levels, after start, four
-// lanes at a time (the keys are never NaN, so the order does not matter).
-inline __attribute__ ((always_inline)) float highestKey (const float* v, int n, float start) noexcept
+// The largest (or, with Lowest, the smallest) metering key of n levels and
+// start, four lanes at a time (the keys are never NaN, so the order does not
+// matter).
+template <bool lowest>
+inline __attribute__ ((always_inline)) float extremeKey (const float* v, int n, float start) noexcept
 {
+    const auto further = [] (auto candidate, auto current) { return lowest ? candidate < current : current < candidate; };
     const Lanes zero {}, infinity = splat (__builtin_huge_valf());
-    Lanes highest = splat (start);
+    Lanes extreme = splat (start);
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
         Lanes x;
         std::memcpy (&x, v + i, sizeof (x));
         const Lanes key = x >= zero ? x : infinity;
-        highest = highest < key ? key : highest;
+        extreme = further (key, extreme) ? key : extreme;
     }
     float result = start;
     for (int k = 0; k < 4; ++k)
-        result = (result < highest[k]) ? highest[k] : result;
+        result = further (extreme[k], result) ? extreme[k] : result;
     for (; i < n; ++i)
     {
         const float key = FastSignalPath::meteringKey (v[i]);
-        result = (result < key) ? key : result;
-    }
-    return result;
-}
-
-inline __attribute__ ((always_inline)) float lowestKey (const float* v, int n, float start) noexcept
-{
-    const Lanes zero {}, infinity = splat (__builtin_huge_valf());
-    Lanes lowest = splat (start);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        Lanes x;
-        std::memcpy (&x, v + i, sizeof (x));
-        const Lanes key = x >= zero ? x : infinity;
-        lowest = key < lowest ? key : lowest;
-    }
-    float result = start;
-    for (int k = 0; k < 4; ++k)
-        result = (lowest[k] < result) ? lowest[k] : result;
-    for (; i < n; ++i)
-    {
-        const float key = FastSignalPath::meteringKey (v[i]);
-        result = (key < result) ? key : result;
+        result = further (key, result) ? key : result;
     }
     return result;
 }
@@ -143,6 +136,14 @@ FastSignalPath::BlockMeter::BlockMeter() noexcept
         highestOutLevel[b] = 0.0f;
         lowestGain[b] = __builtin_huge_valf();
     }
+}
+
+void FastSignalPath::BlockMeter::include (int band, float highestIn, float highestOut, float lowestGainSeen) noexcept
+{
+    any = true;
+    highestInLevel[band] = (highestInLevel[band] < highestIn) ? highestIn : highestInLevel[band];
+    highestOutLevel[band] = (highestOutLevel[band] < highestOut) ? highestOut : highestOutLevel[band];
+    lowestGain[band] = (lowestGainSeen < lowestGain[band]) ? lowestGainSeen : lowestGain[band];
 }
 
 void FastSignalPath::BlockMeter::writeTo (DisplayData& record) const noexcept
@@ -192,19 +193,22 @@ float FastSignalPath::thresholdLevelFor (int band, float threshold) noexcept
 
 //==============================================================================
 template <int numLanes>
-inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], int n, BlockMeter& meter) noexcept
+inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], int n, BlockMeter& meter,
+                                                                            const exactmath::VectorKernels& kernels) noexcept
 {
     // Each lane's serial chains run in the same loops as the other lanes', so
     // that the processor overlaps their latencies.
-    float pre[numLanes], inCoefficient[numLanes], inFloor[numLanes], inLevel[numLanes], highestIn[numLanes];
+    KTBCompression::State state[numLanes];
+    float pre[numLanes], inCoefficient[numLanes], inFloor[numLanes], inLevel[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
         const auto& c = *comps[l];
-        pre[l] = c.pre;
-        inCoefficient[l] = c.inRMS.coefficient;
-        inFloor[l] = c.inRMS.squareFloor;
-        inLevel[l] = c.inRMS.rmsLevel;
-        highestIn[l] = 0.0f;
+        state[l] = c.getState();
+        pre[l] = c.getPre();
+        const auto detector = c.getInRMS();
+        inCoefficient[l] = detector.getCoefficient();
+        inFloor[l] = detector.getSquareFloor();
+        inLevel[l] = state[l].inLevel;
     }
 
     // The detectors.
@@ -212,51 +216,41 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
 #pragma GCC unroll 8
         for (int l = 0; l < numLanes; ++l)
         {
-            const float xin = (pre[l] * bandIn[l][i]) * 2.0f;
-            const float square = xin * xin;
-            inLevel[l] = inLevel[l] + inCoefficient[l] * (((inFloor[l] < square) ? square : inFloor[l]) / inLevel[l] - inLevel[l]);
+            const float xin = KTBCompression::preGained (pre[l], bandIn[l][i]);
+            inLevel[l] = KTBRMS::nextLevel (inLevel[l], inCoefficient[l], inFloor[l], xin);
             preGained[l][i] = xin;
             levels[l][i] = inLevel[l];
         }
 
-    for (int l = 0; l < numLanes; ++l)
-        highestIn[l] = highestKey (levels[l], n, highestIn[l]);
-
-    // The gain computer's targets: no logarithm below the threshold level.
-    const bool vectorised = exactmath::vectorPathActive();
+    float highestIn[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
-        auto& c = *comps[l];
-        const int band = l % numBands;
-        c.inRMS.rmsLevel = inLevel[l];
-        meter.highestInLevel[band] = (meter.highestInLevel[band] < highestIn[l]) ? highestIn[l] : meter.highestInLevel[band];
+        highestIn[l] = extremeKey<false> (levels[l], n, 0.0f);
+        state[l].inLevel = inLevel[l];
+    }
 
-        const float thresholdLevel = thresholdLevelFor (band, c.treshold);
+    // The gain computer's targets: no logarithm below the threshold level.
+    for (int l = 0; l < numLanes; ++l)
+    {
+        const auto& c = *comps[l];
+        const float thresholdLevel = thresholdLevelFor (l % numBands, c.getTreshold());
         const float* x = levels[l];
         float* target = targets[l];
 
-        if (vectorised)
-        {
-            const exactmath::GainComputer computer { thresholdLevel, c.treshold, c.ratio, c.softKnee };
-            if (exactmath::gainReductionTargets (x, target, redo, n, computer) > 0)
-                for (int i = 0; i < n; ++i)
-                    if (redo[i] != 0)
-                        target[i] = c.getGainReduction (ktbLogLevel (x[i]));
-        }
-        else
-        {
+        const exactmath::GainComputer computer { thresholdLevel, c.getTreshold(), c.getRatio(), c.isSoftKnee() };
+        if (kernels.targets (x, target, redo, n, computer) > 0)
             for (int i = 0; i < n; ++i)
-                target[i] = (0.0f <= x[i] && x[i] < thresholdLevel) ? 0.0f : c.getGainReduction (ktbLogLevel (x[i]));
-        }
+                if (redo[i] != 0)
+                    target[i] = c.getGainReduction (ktbLogLevel (x[i]));
     }
 
     // The attack/release limit.
     float reduction[numLanes], attackStep[numLanes], releaseStep[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
-        reduction[l] = comps[l]->reduction;
-        attackStep[l] = comps[l]->attackStep;
-        releaseStep[l] = comps[l]->releaseStep;
+        reduction[l] = state[l].reduction;
+        attackStep[l] = comps[l]->getAttackStep();
+        releaseStep[l] = comps[l]->getReleaseStep();
     }
 
     for (int i = 0; i < n; ++i)
@@ -274,21 +268,20 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
     // The powers of ten, all at once.
     for (int l = 0; l < numLanes; ++l)
     {
-        comps[l]->reduction = reduction[l];
-        exactmath::gainsForReductions (reductions[l], gains[l], n);
+        state[l].reduction = reduction[l];
+        kernels.gains (reductions[l], gains[l], n);
     }
 
     // Gain, post gain and the output meters.
-    float post[numLanes], outCoefficient[numLanes], outFloor[numLanes], outLevel[numLanes], highestOut[numLanes], lowestGain[numLanes];
+    float post[numLanes], outCoefficient[numLanes], outFloor[numLanes], outLevel[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
         const auto& c = *comps[l];
-        post[l] = c.post;
-        outCoefficient[l] = c.outRMS.coefficient;
-        outFloor[l] = c.outRMS.squareFloor;
-        outLevel[l] = c.outRMS.rmsLevel;
-        highestOut[l] = 0.0f;
-        lowestGain[l] = __builtin_huge_valf();
+        post[l] = c.getPost();
+        const auto detector = c.getOutRMS();
+        outCoefficient[l] = detector.getCoefficient();
+        outFloor[l] = detector.getSquareFloor();
+        outLevel[l] = state[l].outLevel;
     }
 
     for (int i = 0; i < n; ++i)
@@ -296,32 +289,26 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
         for (int l = 0; l < numLanes; ++l)
         {
             const float o = ((gains[l][i] * preGained[l][i]) * post[l]) * 2.0f;
-            const float square = o * o;
-            outLevel[l] = outLevel[l] + outCoefficient[l] * (((outFloor[l] < square) ? square : outFloor[l]) / outLevel[l] - outLevel[l]);
+            outLevel[l] = KTBRMS::nextLevel (outLevel[l], outCoefficient[l], outFloor[l], o);
             levels[l][i] = outLevel[l];
             bandOut[l][i] = o;
         }
 
     for (int l = 0; l < numLanes; ++l)
     {
-        highestOut[l] = highestKey (levels[l], n, highestOut[l]);
-        lowestGain[l] = lowestKey (gains[l], n, lowestGain[l]);
-    }
-
-    for (int l = 0; l < numLanes; ++l)
-    {
-        auto& c = *comps[l];
-        const int band = l % numBands;
+        const float highestOut = extremeKey<false> (levels[l], n, 0.0f);
+        const float lowestGain = extremeKey<true> (gains[l], n, __builtin_huge_valf());
         if (n > 0)
-            c.gain = gains[l][n - 1];
-        c.outRMS.rmsLevel = outLevel[l];
-        meter.highestOutLevel[band] = (meter.highestOutLevel[band] < highestOut[l]) ? highestOut[l] : meter.highestOutLevel[band];
-        meter.lowestGain[band] = (lowestGain[l] < meter.lowestGain[band]) ? lowestGain[l] : meter.lowestGain[band];
+            state[l].gain = gains[l][n - 1];
+        state[l].outLevel = outLevel[l];
+        comps[l]->setState (state[l]);
+        meter.include (l % numBands, highestIn[l], highestOut, lowestGain);
     }
 }
 
 template <int numChannels>
-inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept
+inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter,
+                                                                          const exactmath::VectorKernels& kernels) noexcept
 {
     constexpr int numLanes = numBands * numChannels;
 
@@ -338,7 +325,7 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
     for (int ch = 0; ch < numChannels; ++ch)
         tapeInLanes = tapeInLanes && channels[ch].equaliser->getNumFilters() == 6;
 
-    const Lanes below = splat (flushBelow), above = splat (flushAbove);
+    const Lanes below = splat (flushBelow), above = splat (flushAbove), largest = splat (largestFloat);
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
@@ -359,18 +346,21 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
                 Lanes x {};
                 for (int ch = 0; ch < numChannels; ++ch)
                 {
+                    // A sample that is not finite (a host's or a previous
+                    // plug-in's fault) enters as silence.
                     const float v = channels[ch].samples[start + i];
-                    x[2 * ch] = v;
-                    x[2 * ch + 1] = v;
+                    const float entering = __builtin_isfinite (v) ? v : 0.0f;
+                    x[2 * ch] = entering;
+                    x[2 * ch + 1] = entering;
                 }
 
-                const Lanes y = crossover.step (x, below, above);
+                const Lanes y = crossover.step (x, below, above, largest);
 
                 for (int ch = 0; ch < numChannels; ++ch)
                 {
                     const float l = y[2 * ch], h = y[2 * ch + 1];
                     bandIn[3 * ch][i] = l;
-                    bandIn[3 * ch + 1][i] = (x[2 * ch] - l) - h;
+                    bandIn[3 * ch + 1][i] = clampedToFinite ((x[2 * ch] - l) - h);
                     bandIn[3 * ch + 2][i] = h;
                 }
             }
@@ -387,12 +377,12 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
             if (! settings.heard[l % numBands])
                 std::memset (bandIn[l], 0, sizeof (float) * static_cast<size_t> (n));
 
-        runCompressors<numLanes> (comps, n, meter);
+        runCompressors<numLanes> (comps, n, meter, kernels);
 
         for (int l = 0; l < numLanes; ++l)
         {
             const int b = l % numBands;
-            exactmath::saturate (bandOut[l], bandOut[l], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);
+            kernels.saturate (bandOut[l], bandOut[l], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);
         }
 
         if (tapeInLanes)
@@ -411,8 +401,8 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
                 {
                     const float x = (bandOut[3 * ch][i] + bandOut[3 * ch + 1][i]) + bandOut[3 * ch + 2][i];
                     const Lanes xs = splat (x);
-                    const Lanes y0 = tapeLow[ch].step (xs, below, above);
-                    const Lanes y1 = tapeHigh[ch].step (xs, below, above);
+                    const Lanes y0 = tapeLow[ch].step (xs, below, above, largest);
+                    const Lanes y1 = tapeHigh[ch].step (xs, below, above, largest);
 
                     float result = x;
                     result = (y0[0] - x) + result;
@@ -450,23 +440,23 @@ void FastSignalPath::processChannels (const Channel* channels, int numChannels, 
 {
     if (numSamples <= 0 || numChannels <= 0)
         return;
-    meter.any = true;
 
-    const bool avx2 = exactmath::vectorPathActive();
-
-    if (numChannels == 2)
-        avx2 ? processTwoAvx2 (channels, numSamples, settings, meter) : processTwo (channels, numSamples, settings, meter);
-    else
-        avx2 ? processOneAvx2 (channels, numSamples, settings, meter) : processOne (channels, numSamples, settings, meter);
+    const auto& form = signalpathforms::active();
+    const ChunkLoop loop = numChannels == 2 ? form.loops->two : form.loops->one;
+    (this->*loop) (channels, numSamples, settings, meter, *form.kernels);
 }
 
-void FastSignalPath::processOne (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
-void FastSignalPath::processTwo (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+void FastSignalPath::processOne (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<1> (c, n, s, m, k); }
+void FastSignalPath::processTwo (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<2> (c, n, s, m, k); }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__ ((target ("avx2,fma"))) void FastSignalPath::processOneAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
-__attribute__ ((target ("avx2,fma"))) void FastSignalPath::processTwoAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+ #define OMBRIVOX_VEX __attribute__ ((target ("avx2,fma")))
 #else
-void FastSignalPath::processOneAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
-void FastSignalPath::processTwoAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+ #define OMBRIVOX_VEX
 #endif
+
+OMBRIVOX_VEX void FastSignalPath::processOneVex (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<1> (c, n, s, m, k); }
+OMBRIVOX_VEX void FastSignalPath::processTwoVex (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<2> (c, n, s, m, k); }
+
+const FastSignalPath::ChunkLoops FastSignalPath::plainLoops { &FastSignalPath::processOne, &FastSignalPath::processTwo };
+const FastSignalPath::ChunkLoops FastSignalPath::vexLoops { &FastSignalPath::processOneVex, &FastSignalPath::processTwoVex };
