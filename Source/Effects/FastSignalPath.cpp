@@ -95,6 +95,20 @@ inline __attribute__ ((always_inline)) Lanes splat (float v) noexcept
     return Lanes {} + v;
 }
 
+// The detector's levels over a chunk again, from its starting level, with the
+// guard against overflow (see KTBRMS::nextLevel); returns the last. The
+// detector loops run the cheaper unguarded step, which gives the same floats
+// until the first overflow and a level that is not finite from then on.
+float guardedLevels (float* levels, const float* x, int n, float level, float coefficient, float squareFloor) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        level = KTBRMS::nextLevel (level, coefficient, squareFloor, x[i]);
+        levels[i] = level;
+    }
+    return level;
+}
+
 // The largest (or, with Lowest, the smallest) metering key of n levels and
 // start, four lanes at a time (the keys are never NaN, so the order does not
 // matter).
@@ -217,10 +231,14 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
         for (int l = 0; l < numLanes; ++l)
         {
             const float xin = KTBCompression::preGained (pre[l], bandIn[l][i]);
-            inLevel[l] = KTBRMS::nextLevel (inLevel[l], inCoefficient[l], inFloor[l], xin);
+            inLevel[l] = KTBRMS::unguardedLevel (inLevel[l], inCoefficient[l], inFloor[l], xin);
             preGained[l][i] = xin;
             levels[l][i] = inLevel[l];
         }
+
+    for (int l = 0; l < numLanes; ++l)
+        if (! __builtin_isfinite (inLevel[l]))
+            inLevel[l] = guardedLevels (levels[l], preGained[l], n, state[l].inLevel, inCoefficient[l], inFloor[l]);
 
     float highestIn[numLanes];
     for (int l = 0; l < numLanes; ++l)
@@ -289,10 +307,14 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
         for (int l = 0; l < numLanes; ++l)
         {
             const float o = ((gains[l][i] * preGained[l][i]) * post[l]) * 2.0f;
-            outLevel[l] = KTBRMS::nextLevel (outLevel[l], outCoefficient[l], outFloor[l], o);
+            outLevel[l] = KTBRMS::unguardedLevel (outLevel[l], outCoefficient[l], outFloor[l], o);
             levels[l][i] = outLevel[l];
             bandOut[l][i] = o;
         }
+
+    for (int l = 0; l < numLanes; ++l)
+        if (! __builtin_isfinite (outLevel[l]))
+            outLevel[l] = guardedLevels (levels[l], bandOut[l], n, state[l].outLevel, outCoefficient[l], outFloor[l]);
 
     for (int l = 0; l < numLanes; ++l)
     {

@@ -31,6 +31,16 @@ public:
         return (ratio <= largestFloat) ? level + coefficient * (ratio - level) : loudestLevel;
     }
 
+    // The same step without the guard: the same float wherever nothing
+    // overflows, and from the first overflow on infinity and then NaN. A path
+    // that runs it over a stretch of samples redoes the stretch with nextLevel
+    // only where the level it ends on is not finite.
+    static float unguardedLevel (float level, float coefficient, float squareFloor, float x) noexcept
+    {
+        const float square = x * x;
+        return level + coefficient * (((squareFloor < square) ? square : squareFloor) / level - level);
+    }
+
     static constexpr float largestFloat = 3.40282347e38f;
     static constexpr float loudestLevel = 18446744073709551616.0f; // 2^64, the square root of the largest float
 
