@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -53,6 +54,29 @@ inline __attribute__ ((always_inline)) Lanes magnitude (Lanes v) noexcept
 
 constexpr float largestFloat = KTBRMS::largestFloat;
 
+// Inputs and section states up to this magnitude overflow nowhere in the
+// crossover or the band split (every sum stays far below the largest float):
+// only a chunk with a sample or a state beyond it, or a sample that is not
+// finite, needs the guarded loop.
+constexpr float crossoverSafeMagnitude = 1.0e30f;
+
+// True when every sample is at most crossoverSafeMagnitude in magnitude (and
+// none is NaN), compared on the bit patterns.
+inline __attribute__ ((always_inline)) bool samplesWithinSafeMagnitude (const float* v, int n) noexcept
+{
+    std::uint32_t safe, worst = 0;
+    const float bound = crossoverSafeMagnitude;
+    std::memcpy (&safe, &bound, sizeof (safe));
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t u;
+        std::memcpy (&u, v + i, sizeof (u));
+        u &= 0x7fffffffu;
+        worst = u > worst ? u : worst;
+    }
+    return worst <= safe;
+}
+
 // v, stopped at the largest float either way (v is never NaN here).
 inline __attribute__ ((always_inline)) float clampedToFinite (float v) noexcept
 {
@@ -70,17 +94,27 @@ struct SectionLanes
         x1[lane] = s.x1; x2[lane] = s.x2; y1[lane] = s.y1; y2[lane] = s.y2;
     }
 
+    // True when every state is at most bound in magnitude (and none is NaN).
+    inline __attribute__ ((always_inline)) bool statesWithin (Lanes bound) const noexcept
+    {
+        const LaneMask within = (magnitude (x1) <= bound) & (magnitude (x2) <= bound) & (magnitude (y1) <= bound) & (magnitude (y2) <= bound);
+        return (within[0] & within[1] & within[2] & within[3]) != 0;
+    }
+
     inline __attribute__ ((always_inline)) void store (int lane, KTBBiquad& s) const noexcept
     {
         s.x1 = x1[lane]; s.x2 = x2[lane]; s.y1 = y1[lane]; s.y2 = y2[lane];
     }
 
     // The sections' step, the terms summed left to right, with the snap to
-    // zero (of NaN and infinity too) compared in float.
+    // zero (of NaN, and when guarded of infinity too) compared in float.
+    template <bool guarded = true>
     inline __attribute__ ((always_inline)) Lanes step (Lanes x, Lanes below, Lanes above, Lanes largest) noexcept
     {
         Lanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        const LaneMask keep = ((y < below) | (y > above)) & (magnitude (y) <= largest);
+        LaneMask keep = (y < below) | (y > above);
+        if (guarded)
+            keep &= magnitude (y) <= largest;
         y = reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (y) & keep);
         x2 = x1;
         x1 = x;
@@ -208,7 +242,7 @@ float FastSignalPath::thresholdLevelFor (int band, float threshold) noexcept
 //==============================================================================
 template <int numLanes>
 inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], int n, BlockMeter& meter,
-                                                                            const exactmath::VectorKernels& kernels) noexcept
+                                                                            const exactmath::VectorKernels& kernels, bool bandsWithinSafeMagnitude) noexcept
 {
     // Each lane's serial chains run in the same loops as the other lanes', so
     // that the processor overlaps their latencies.
@@ -225,16 +259,26 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
         inLevel[l] = state[l].inLevel;
     }
 
-    // The detectors.
-    for (int i = 0; i < n; ++i)
+    // The detectors. Band samples within the crossover's safe magnitude cannot
+    // overflow the pre gain, so only other chunks pay for its guard.
+    const auto detect = [&] (auto guardedTag) __attribute__ ((always_inline))
+    {
+        constexpr bool guarded = decltype (guardedTag)::value;
+        for (int i = 0; i < n; ++i)
 #pragma GCC unroll 8
-        for (int l = 0; l < numLanes; ++l)
-        {
-            const float xin = KTBCompression::preGained (pre[l], bandIn[l][i]);
-            inLevel[l] = KTBRMS::unguardedLevel (inLevel[l], inCoefficient[l], inFloor[l], xin);
-            preGained[l][i] = xin;
-            levels[l][i] = inLevel[l];
-        }
+            for (int l = 0; l < numLanes; ++l)
+            {
+                const float xin = guarded ? KTBCompression::preGained (pre[l], bandIn[l][i]) : (pre[l] * bandIn[l][i]) * 2.0f;
+                inLevel[l] = KTBRMS::unguardedLevel (inLevel[l], inCoefficient[l], inFloor[l], xin);
+                preGained[l][i] = xin;
+                levels[l][i] = inLevel[l];
+            }
+    };
+
+    if (bandsWithinSafeMagnitude)
+        detect (std::false_type {});
+    else
+        detect (std::true_type {});
 
     for (int l = 0; l < numLanes; ++l)
         if (! __builtin_isfinite (inLevel[l]))
@@ -352,6 +396,7 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int n = juce::jmin (chunkSize, numSamples - start);
+        bool bandsWithinSafeMagnitude = false;
 
         // The crossover: lanes 2 ch and 2 ch + 1 are channel ch's low- and
         // high-pass sections.
@@ -363,29 +408,43 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
                 crossover.load (2 * ch + 1, *channels[ch].highPass);
             }
 
-            for (int i = 0; i < n; ++i)
+            const auto split = [&] (auto guardedTag) __attribute__ ((always_inline))
             {
-                Lanes x {};
-                for (int ch = 0; ch < numChannels; ++ch)
+                constexpr bool guarded = decltype (guardedTag)::value;
+                for (int i = 0; i < n; ++i)
                 {
-                    // A sample that is not finite (a host's or a previous
-                    // plug-in's fault) enters as silence.
-                    const float v = channels[ch].samples[start + i];
-                    const float entering = __builtin_isfinite (v) ? v : 0.0f;
-                    x[2 * ch] = entering;
-                    x[2 * ch + 1] = entering;
-                }
+                    Lanes x {};
+                    for (int ch = 0; ch < numChannels; ++ch)
+                    {
+                        // A sample that is not finite (a host's or a previous
+                        // plug-in's fault) enters as silence.
+                        const float v = channels[ch].samples[start + i];
+                        const float entering = (! guarded || __builtin_isfinite (v)) ? v : 0.0f;
+                        x[2 * ch] = entering;
+                        x[2 * ch + 1] = entering;
+                    }
 
-                const Lanes y = crossover.step (x, below, above, largest);
+                    const Lanes y = crossover.template step<guarded> (x, below, above, largest);
 
-                for (int ch = 0; ch < numChannels; ++ch)
-                {
-                    const float l = y[2 * ch], h = y[2 * ch + 1];
-                    bandIn[3 * ch][i] = l;
-                    bandIn[3 * ch + 1][i] = clampedToFinite ((x[2 * ch] - l) - h);
-                    bandIn[3 * ch + 2][i] = h;
+                    for (int ch = 0; ch < numChannels; ++ch)
+                    {
+                        const float l = y[2 * ch], h = y[2 * ch + 1];
+                        bandIn[3 * ch][i] = l;
+                        bandIn[3 * ch + 1][i] = guarded ? clampedToFinite ((x[2 * ch] - l) - h) : (x[2 * ch] - l) - h;
+                        bandIn[3 * ch + 2][i] = h;
+                    }
                 }
-            }
+            };
+
+            bool safe = crossover.statesWithin (splat (crossoverSafeMagnitude));
+            for (int ch = 0; ch < numChannels; ++ch)
+                safe = safe && samplesWithinSafeMagnitude (channels[ch].samples + start, n);
+
+            if (safe)
+                split (std::false_type {});
+            else
+                split (std::true_type {});
+            bandsWithinSafeMagnitude = safe;
 
             for (int ch = 0; ch < numChannels; ++ch)
             {
@@ -399,7 +458,7 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
             if (! settings.heard[l % numBands])
                 std::memset (bandIn[l], 0, sizeof (float) * static_cast<size_t> (n));
 
-        runCompressors<numLanes> (comps, n, meter, kernels);
+        runCompressors<numLanes> (comps, n, meter, kernels, bandsWithinSafeMagnitude);
 
         for (int l = 0; l < numLanes; ++l)
         {

@@ -126,7 +126,7 @@ private:
 
     template <int numLanes>
     inline void runCompressors (KTBCompression* const (&compressors)[numLanes], int n, BlockMeter& meter,
-                                const exactmath::VectorKernels& kernels) noexcept;
+                                const exactmath::VectorKernels& kernels, bool bandsWithinSafeMagnitude) noexcept;
 
     void processOne (const Channel*, int, const BlockSettings&, BlockMeter&, const exactmath::VectorKernels&) noexcept;
     void processTwo (const Channel*, int, const BlockSettings&, BlockMeter&, const exactmath::VectorKernels&) noexcept;
