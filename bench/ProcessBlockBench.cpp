@@ -1,12 +1,11 @@
 // processBlock on stereo 48 kHz noise at the block sizes hosts use most, with
 // the default settings, with Tape off, and with every band compressing and the
-// saturation's bump on (and the defaults once more on the path taken without
-// AVX2). Reports frames per second ("frames/s", one frame is one sample of
+// saturation's bump on, on every form of the signal path. Reports frames per second ("frames/s", one frame is one sample of
 // each channel; the time per block divided by the block size gives the time
 // per frame) and the real-time factor ("realtime": seconds of audio per
 // second of processing on one core).
 
-#include "Effects/ExactVectorMath.h"
+#include "Effects/SignalPathFormSeam.h"
 #include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -64,9 +63,16 @@ void applySetting (OmbrivoxAudioProcessor& p, Setting s)
 }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-void processBlockBench (benchmark::State& state, Setting setting)
+void processBlockBench (benchmark::State& state, Setting setting, const char* formName)
 {
     const int blockSize = static_cast<int> (state.range (0));
+    const auto* form = signalpathforms::find (formName);
+    if (form == nullptr)
+    {
+        state.SkipWithError ("this processor does not run this form");
+        return;
+    }
+    const signalpathforms::ScopedForm running (*form);
 
     OmbrivoxAudioProcessor p;
     applySetting (p, setting);
@@ -98,21 +104,24 @@ void processBlockBench (benchmark::State& state, Setting setting)
     state.counters["realtime"] = benchmark::Counter (frames / benchRate, benchmark::Counter::kIsRate);
 }
 
-void BM_ProcessBlock_Defaults (benchmark::State& state) { processBlockBench (state, Setting::defaults); }
-void BM_ProcessBlock_TapeOff (benchmark::State& state) { processBlockBench (state, Setting::tapeOff); }
-void BM_ProcessBlock_AllCompressing (benchmark::State& state) { processBlockBench (state, Setting::allCompressing); }
+// Every setting on every form: the widest form first, then the forms that
+// processors without AVX-512 (Avx2) and without AVX2 (StandardLibrary) take.
+// A form this processor lacks reports an error instead of a time.
+#define OMBRIVOX_FORM_BENCHMARKS(form)                                                                                     \
+    void BM_ProcessBlock_Defaults_##form (benchmark::State& state) { processBlockBench (state, Setting::defaults, #form); }   \
+    void BM_ProcessBlock_TapeOff_##form (benchmark::State& state) { processBlockBench (state, Setting::tapeOff, #form); }     \
+    void BM_ProcessBlock_AllCompressing_##form (benchmark::State& state) { processBlockBench (state, Setting::allCompressing, #form); }
 
-// The same on the path processors without AVX2 take (standard library
-// functions for every transcendental step).
-void BM_ProcessBlock_Defaults_WithoutAvx2 (benchmark::State& state)
-{
-    exactmath::allowVectorPath (false);
-    processBlockBench (state, Setting::defaults);
-    exactmath::allowVectorPath (true);
-}
+OMBRIVOX_FORM_BENCHMARKS (Avx512)
+OMBRIVOX_FORM_BENCHMARKS (Avx2)
+OMBRIVOX_FORM_BENCHMARKS (StandardLibrary)
 } // namespace
 
-BENCHMARK (BM_ProcessBlock_Defaults)->Arg (64)->Arg (512)->Arg (2048);
-BENCHMARK (BM_ProcessBlock_TapeOff)->Arg (64)->Arg (512)->Arg (2048);
-BENCHMARK (BM_ProcessBlock_AllCompressing)->Arg (64)->Arg (512)->Arg (2048);
-BENCHMARK (BM_ProcessBlock_Defaults_WithoutAvx2)->Arg (512);
+#define OMBRIVOX_REGISTER_FORM(form)                                                    \
+    BENCHMARK (BM_ProcessBlock_Defaults_##form)->Arg (64)->Arg (512)->Arg (2048);       \
+    BENCHMARK (BM_ProcessBlock_TapeOff_##form)->Arg (64)->Arg (512)->Arg (2048);        \
+    BENCHMARK (BM_ProcessBlock_AllCompressing_##form)->Arg (64)->Arg (512)->Arg (2048);
+
+OMBRIVOX_REGISTER_FORM (Avx512)
+OMBRIVOX_REGISTER_FORM (Avx2)
+OMBRIVOX_REGISTER_FORM (StandardLibrary)

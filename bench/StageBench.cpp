@@ -5,11 +5,13 @@
 // one metering level). BM_FastStage_*: the optimised path's chunked steps
 // (vectorised where the processor has AVX2): the gain computer's targets, the
 // gains, the saturation. Each iteration runs 512 samples of one band of one
-// channel (of the channel for the crossover and the equaliser): the time per
+// channel (of the channel for the crossover and the equaliser); the fast steps
+// run on the widest form the processor has: the time per
 // iteration divided by 512 is the cost per sample, and items_per_second the
 // samples per second.
 
 #include "Effects/ExactVectorMath.h"
+#include "Effects/SignalPathForms.h"
 #include "Effects/FastSignalPath.h"
 #include "PluginProcessor.h"
 
@@ -155,11 +157,11 @@ void BM_FastStage_GainComputerSoftKnee (benchmark::State& state)
     const exactmath::GainComputer computer { FastSignalPath::lowestLevelReaching (0.0f), 0.0f, 0.4f, true };
 
     runStage (state, [&] (float* x, int n) {
-        if (exactmath::vectorPathActive())
-            exactmath::gainReductionTargets (levels.data(), targets.data(), redo.data(), n, computer);
-        else
+        const auto& kernels = *signalpathforms::active().kernels;
+        if (kernels.targets (levels.data(), targets.data(), redo.data(), n, computer) > 0)
             for (int i = 0; i < n; ++i)
-                targets[static_cast<size_t> (i)] = KTBCompression().getGainReduction (ktbLogLevel (levels[static_cast<size_t> (i)]));
+                if (redo[static_cast<size_t> (i)] != 0)
+                    targets[static_cast<size_t> (i)] = KTBCompression().getGainReduction (ktbLogLevel (levels[static_cast<size_t> (i)]));
         x[0] = targets[0];
     });
 }
@@ -170,7 +172,7 @@ void BM_FastStage_Gains (benchmark::State& state)
     runStage (state, [&] (float* x, int n) {
         for (int i = 0; i < n; ++i)
             x[i] = std::abs (x[i]);
-        exactmath::gainsForReductions (x, gains.data(), n);
+        signalpathforms::active().kernels->gains (x, gains.data(), n);
         x[0] = gains[0];
     });
 }
@@ -181,7 +183,7 @@ void fastSaturationStage (benchmark::State& state, float shape)
     const float norm = 0.6f / p.sigmoid (0.6f, 0.25f, 0.0f, 1.0f);
     const float tFactor = (0.25f + 0.01f) * -10.0f;
 
-    runStage (state, [&] (float* x, int n) { exactmath::saturate (x, x, n, tFactor, 0.25f, shape, norm); });
+    runStage (state, [&] (float* x, int n) { signalpathforms::active().kernels->saturate (x, x, n, tFactor, 0.25f, shape, norm); });
 }
 
 void BM_FastStage_Saturation_Shape0 (benchmark::State& state) { fastSaturationStage (state, 0.0f); }

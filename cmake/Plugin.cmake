@@ -77,3 +77,13 @@ target_compile_definitions(ombrivox_core INTERFACE
     $<TARGET_PROPERTY:Ombrivox,COMPILE_DEFINITIONS>)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)
+
+# For benchmarking only: caps the widest form of the signal path the plug-in
+# picks (2: AVX-512, 1: AVX2 and FMA, 0: the standard library), so that a
+# narrower processor's path can be timed, in any host, on a wider one. Empty,
+# the default: the widest form the processor has.
+set(OMBRIVOX_WIDEST_FORM "" CACHE STRING "Benchmarking only: cap the signal path's form (2 AVX-512, 1 AVX2, 0 standard library)")
+if(NOT OMBRIVOX_WIDEST_FORM STREQUAL "")
+    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/Source/Effects/SignalPathForms.cpp
+        APPEND PROPERTY COMPILE_DEFINITIONS OMBRIVOX_WIDEST_FORM=${OMBRIVOX_WIDEST_FORM})
+endif()

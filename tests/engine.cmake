@@ -10,5 +10,6 @@ ombrivox_add_test_program(engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/engine/SaturationAndCrossoverLawTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine/SignalPathTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine/ProcessorLifecycleTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/engine/MeteringAndBlockSplitTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/engine/MeteringAndBlockSplitTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/engine/NonFiniteInputTest.cpp)
 target_include_directories(engine_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)

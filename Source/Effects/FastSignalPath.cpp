@@ -1,9 +1,10 @@
 #include "FastSignalPath.h"
 
-#include "ExactVectorMath.h"
+#include "SignalPathForms.h"
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -46,6 +47,42 @@ float largestFloatNotAbove (double bound) noexcept
 typedef float Lanes __attribute__ ((vector_size (16)));
 typedef int LaneMask __attribute__ ((vector_size (16)));
 
+inline __attribute__ ((always_inline)) Lanes magnitude (Lanes v) noexcept
+{
+    return reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (v) & 0x7fffffff);
+}
+
+constexpr float largestFloat = KTBRMS::largestFloat;
+
+// Inputs and section states up to this magnitude overflow nowhere in the
+// crossover or the band split (every sum stays far below the largest float):
+// only a chunk with a sample or a state beyond it, or a sample that is not
+// finite, needs the guarded loop.
+constexpr float crossoverSafeMagnitude = 1.0e30f;
+
+// True when every sample is at most crossoverSafeMagnitude in magnitude (and
+// none is NaN), compared on the bit patterns.
+inline __attribute__ ((always_inline)) bool samplesWithinSafeMagnitude (const float* v, int n) noexcept
+{
+    std::uint32_t safe, worst = 0;
+    const float bound = crossoverSafeMagnitude;
+    std::memcpy (&safe, &bound, sizeof (safe));
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t u;
+        std::memcpy (&u, v + i, sizeof (u));
+        u &= 0x7fffffffu;
+        worst = u > worst ? u : worst;
+    }
+    return worst <= safe;
+}
+
+// v, stopped at the largest float either way (v is never NaN here).
+inline __attribute__ ((always_inline)) float clampedToFinite (float v) noexcept
+{
+    return (v < -largestFloat) ? -largestFloat : ((v > largestFloat) ? largestFloat : v);
+}
+
 // Up to four second-order sections, one per lane, each with its own input.
 struct SectionLanes
 {
@@ -57,17 +94,27 @@ struct SectionLanes
         x1[lane] = s.x1; x2[lane] = s.x2; y1[lane] = s.y1; y2[lane] = s.y2;
     }
 
+    // True when every state is at most bound in magnitude (and none is NaN).
+    inline __attribute__ ((always_inline)) bool statesWithin (Lanes bound) const noexcept
+    {
+        const LaneMask within = (magnitude (x1) <= bound) & (magnitude (x2) <= bound) & (magnitude (y1) <= bound) & (magnitude (y2) <= bound);
+        return (within[0] & within[1] & within[2] & within[3]) != 0;
+    }
+
     inline __attribute__ ((always_inline)) void store (int lane, KTBBiquad& s) const noexcept
     {
         s.x1 = x1[lane]; s.x2 = x2[lane]; s.y1 = y1[lane]; s.y2 = y2[lane];
     }
 
     // The sections' step, the terms summed left to right, with the snap to
-    // zero compared in float.
-    inline __attribute__ ((always_inline)) Lanes step (Lanes x, Lanes below, Lanes above) noexcept
+    // zero (of NaN, and when guarded of infinity too) compared in float.
+    template <bool guarded = true>
+    inline __attribute__ ((always_inline)) Lanes step (Lanes x, Lanes below, Lanes above, Lanes largest) noexcept
     {
         Lanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        const LaneMask keep = (y < below) | (y > above);
+        LaneMask keep = (y < below) | (y > above);
+        if (guarded)
+            keep &= magnitude (y) <= largest;
         y = reinterpret_cast<Lanes> (reinterpret_cast<LaneMask> (y) & keep);
         x2 = x1;
         x1 = x;
@@ -82,50 +129,44 @@ inline __attribute__ ((always_inline)) Lanes splat (float v) noexcept
     return Lanes {} + v;
 }
 
-// The largest and the smallest metering key of n levels, after start, four
-// lanes at a time (the keys are never NaN, so the order does not matter).
-inline __attribute__ ((always_inline)) float highestKey (const float* v, int n, float start) noexcept
+// The detector's levels over a chunk again, from its starting level, with the
+// guard against overflow (see KTBRMS::nextLevel); returns the last. The
+// detector loops run the cheaper unguarded step, which gives the same floats
+// until the first overflow and a level that is not finite from then on.
+float guardedLevels (float* levels, const float* x, int n, float level, float coefficient, float squareFloor) noexcept
 {
-    const Lanes zero {}, infinity = splat (__builtin_huge_valf());
-    Lanes highest = splat (start);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (int i = 0; i < n; ++i)
     {
-        Lanes x;
-        std::memcpy (&x, v + i, sizeof (x));
-        const Lanes key = x >= zero ? x : infinity;
-        highest = highest < key ? key : highest;
+        level = KTBRMS::nextLevel (level, coefficient, squareFloor, x[i]);
+        levels[i] = level;
     }
-    float result = start;
-    for (int k = 0; k < 4; ++k)
-        result = (result < highest[k]) ? highest[k] : result;
-    for (; i < n; ++i)
-    {
-        const float key = FastSignalPath::meteringKey (v[i]);
-        result = (result < key) ? key : result;
-    }
-    return result;
+    return level;
 }
 
-inline __attribute__ ((always_inline)) float lowestKey (const float* v, int n, float start) noexcept
+// The largest (or, with Lowest, the smallest) metering key of n levels and
+// start, four lanes at a time (the keys are never NaN, so the order does not
+// matter).
+template <bool lowest>
+inline __attribute__ ((always_inline)) float extremeKey (const float* v, int n, float start) noexcept
 {
+    const auto further = [] (auto candidate, auto current) { return lowest ? candidate < current : current < candidate; };
     const Lanes zero {}, infinity = splat (__builtin_huge_valf());
-    Lanes lowest = splat (start);
+    Lanes extreme = splat (start);
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
         Lanes x;
         std::memcpy (&x, v + i, sizeof (x));
         const Lanes key = x >= zero ? x : infinity;
-        lowest = key < lowest ? key : lowest;
+        extreme = further (key, extreme) ? key : extreme;
     }
     float result = start;
     for (int k = 0; k < 4; ++k)
-        result = (lowest[k] < result) ? lowest[k] : result;
+        result = further (extreme[k], result) ? extreme[k] : result;
     for (; i < n; ++i)
     {
         const float key = FastSignalPath::meteringKey (v[i]);
-        result = (key < result) ? key : result;
+        result = further (key, result) ? key : result;
     }
     return result;
 }
@@ -143,6 +184,14 @@ FastSignalPath::BlockMeter::BlockMeter() noexcept
         highestOutLevel[b] = 0.0f;
         lowestGain[b] = __builtin_huge_valf();
     }
+}
+
+void FastSignalPath::BlockMeter::include (int band, float highestIn, float highestOut, float lowestGainSeen) noexcept
+{
+    any = true;
+    highestInLevel[band] = (highestInLevel[band] < highestIn) ? highestIn : highestInLevel[band];
+    highestOutLevel[band] = (highestOutLevel[band] < highestOut) ? highestOut : highestOutLevel[band];
+    lowestGain[band] = (lowestGainSeen < lowestGain[band]) ? lowestGainSeen : lowestGain[band];
 }
 
 void FastSignalPath::BlockMeter::writeTo (DisplayData& record) const noexcept
@@ -192,71 +241,78 @@ float FastSignalPath::thresholdLevelFor (int band, float threshold) noexcept
 
 //==============================================================================
 template <int numLanes>
-inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], int n, BlockMeter& meter) noexcept
+inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBCompression* const (&comps)[numLanes], int n, BlockMeter& meter,
+                                                                            const exactmath::VectorKernels& kernels, bool bandsWithinSafeMagnitude) noexcept
 {
     // Each lane's serial chains run in the same loops as the other lanes', so
     // that the processor overlaps their latencies.
-    float pre[numLanes], inCoefficient[numLanes], inFloor[numLanes], inLevel[numLanes], highestIn[numLanes];
+    KTBCompression::State state[numLanes];
+    float pre[numLanes], inCoefficient[numLanes], inFloor[numLanes], inLevel[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
         const auto& c = *comps[l];
-        pre[l] = c.pre;
-        inCoefficient[l] = c.inRMS.coefficient;
-        inFloor[l] = c.inRMS.squareFloor;
-        inLevel[l] = c.inRMS.rmsLevel;
-        highestIn[l] = 0.0f;
+        state[l] = c.getState();
+        pre[l] = c.getPre();
+        const auto detector = c.getInRMS();
+        inCoefficient[l] = detector.getCoefficient();
+        inFloor[l] = detector.getSquareFloor();
+        inLevel[l] = state[l].inLevel;
     }
 
-    // The detectors.
-    for (int i = 0; i < n; ++i)
+    // The detectors. Band samples within the crossover's safe magnitude cannot
+    // overflow the pre gain, so only other chunks pay for its guard.
+    const auto detect = [&] (auto guardedTag) __attribute__ ((always_inline))
+    {
+        constexpr bool guarded = decltype (guardedTag)::value;
+        for (int i = 0; i < n; ++i)
 #pragma GCC unroll 8
-        for (int l = 0; l < numLanes; ++l)
-        {
-            const float xin = (pre[l] * bandIn[l][i]) * 2.0f;
-            const float square = xin * xin;
-            inLevel[l] = inLevel[l] + inCoefficient[l] * (((inFloor[l] < square) ? square : inFloor[l]) / inLevel[l] - inLevel[l]);
-            preGained[l][i] = xin;
-            levels[l][i] = inLevel[l];
-        }
+            for (int l = 0; l < numLanes; ++l)
+            {
+                const float xin = guarded ? KTBCompression::preGained (pre[l], bandIn[l][i]) : (pre[l] * bandIn[l][i]) * 2.0f;
+                inLevel[l] = KTBRMS::unguardedLevel (inLevel[l], inCoefficient[l], inFloor[l], xin);
+                preGained[l][i] = xin;
+                levels[l][i] = inLevel[l];
+            }
+    };
+
+    if (bandsWithinSafeMagnitude)
+        detect (std::false_type {});
+    else
+        detect (std::true_type {});
 
     for (int l = 0; l < numLanes; ++l)
-        highestIn[l] = highestKey (levels[l], n, highestIn[l]);
+        if (! __builtin_isfinite (inLevel[l]))
+            inLevel[l] = guardedLevels (levels[l], preGained[l], n, state[l].inLevel, inCoefficient[l], inFloor[l]);
 
-    // The gain computer's targets: no logarithm below the threshold level.
-    const bool vectorised = exactmath::vectorPathActive();
+    float highestIn[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
-        auto& c = *comps[l];
-        const int band = l % numBands;
-        c.inRMS.rmsLevel = inLevel[l];
-        meter.highestInLevel[band] = (meter.highestInLevel[band] < highestIn[l]) ? highestIn[l] : meter.highestInLevel[band];
+        highestIn[l] = extremeKey<false> (levels[l], n, 0.0f);
+        state[l].inLevel = inLevel[l];
+    }
 
-        const float thresholdLevel = thresholdLevelFor (band, c.treshold);
+    // The gain computer's targets: no logarithm below the threshold level.
+    for (int l = 0; l < numLanes; ++l)
+    {
+        const auto& c = *comps[l];
+        const float thresholdLevel = thresholdLevelFor (l % numBands, c.getTreshold());
         const float* x = levels[l];
         float* target = targets[l];
 
-        if (vectorised)
-        {
-            const exactmath::GainComputer computer { thresholdLevel, c.treshold, c.ratio, c.softKnee };
-            if (exactmath::gainReductionTargets (x, target, redo, n, computer) > 0)
-                for (int i = 0; i < n; ++i)
-                    if (redo[i] != 0)
-                        target[i] = c.getGainReduction (ktbLogLevel (x[i]));
-        }
-        else
-        {
+        const exactmath::GainComputer computer { thresholdLevel, c.getTreshold(), c.getRatio(), c.isSoftKnee() };
+        if (kernels.targets (x, target, redo, n, computer) > 0)
             for (int i = 0; i < n; ++i)
-                target[i] = (0.0f <= x[i] && x[i] < thresholdLevel) ? 0.0f : c.getGainReduction (ktbLogLevel (x[i]));
-        }
+                if (redo[i] != 0)
+                    target[i] = c.getGainReduction (ktbLogLevel (x[i]));
     }
 
     // The attack/release limit.
     float reduction[numLanes], attackStep[numLanes], releaseStep[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
-        reduction[l] = comps[l]->reduction;
-        attackStep[l] = comps[l]->attackStep;
-        releaseStep[l] = comps[l]->releaseStep;
+        reduction[l] = state[l].reduction;
+        attackStep[l] = comps[l]->getAttackStep();
+        releaseStep[l] = comps[l]->getReleaseStep();
     }
 
     for (int i = 0; i < n; ++i)
@@ -274,21 +330,20 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
     // The powers of ten, all at once.
     for (int l = 0; l < numLanes; ++l)
     {
-        comps[l]->reduction = reduction[l];
-        exactmath::gainsForReductions (reductions[l], gains[l], n);
+        state[l].reduction = reduction[l];
+        kernels.gains (reductions[l], gains[l], n);
     }
 
     // Gain, post gain and the output meters.
-    float post[numLanes], outCoefficient[numLanes], outFloor[numLanes], outLevel[numLanes], highestOut[numLanes], lowestGain[numLanes];
+    float post[numLanes], outCoefficient[numLanes], outFloor[numLanes], outLevel[numLanes];
     for (int l = 0; l < numLanes; ++l)
     {
         const auto& c = *comps[l];
-        post[l] = c.post;
-        outCoefficient[l] = c.outRMS.coefficient;
-        outFloor[l] = c.outRMS.squareFloor;
-        outLevel[l] = c.outRMS.rmsLevel;
-        highestOut[l] = 0.0f;
-        lowestGain[l] = __builtin_huge_valf();
+        post[l] = c.getPost();
+        const auto detector = c.getOutRMS();
+        outCoefficient[l] = detector.getCoefficient();
+        outFloor[l] = detector.getSquareFloor();
+        outLevel[l] = state[l].outLevel;
     }
 
     for (int i = 0; i < n; ++i)
@@ -296,32 +351,30 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
         for (int l = 0; l < numLanes; ++l)
         {
             const float o = ((gains[l][i] * preGained[l][i]) * post[l]) * 2.0f;
-            const float square = o * o;
-            outLevel[l] = outLevel[l] + outCoefficient[l] * (((outFloor[l] < square) ? square : outFloor[l]) / outLevel[l] - outLevel[l]);
+            outLevel[l] = KTBRMS::unguardedLevel (outLevel[l], outCoefficient[l], outFloor[l], o);
             levels[l][i] = outLevel[l];
             bandOut[l][i] = o;
         }
 
     for (int l = 0; l < numLanes; ++l)
-    {
-        highestOut[l] = highestKey (levels[l], n, highestOut[l]);
-        lowestGain[l] = lowestKey (gains[l], n, lowestGain[l]);
-    }
+        if (! __builtin_isfinite (outLevel[l]))
+            outLevel[l] = guardedLevels (levels[l], bandOut[l], n, state[l].outLevel, outCoefficient[l], outFloor[l]);
 
     for (int l = 0; l < numLanes; ++l)
     {
-        auto& c = *comps[l];
-        const int band = l % numBands;
+        const float highestOut = extremeKey<false> (levels[l], n, 0.0f);
+        const float lowestGain = extremeKey<true> (gains[l], n, __builtin_huge_valf());
         if (n > 0)
-            c.gain = gains[l][n - 1];
-        c.outRMS.rmsLevel = outLevel[l];
-        meter.highestOutLevel[band] = (meter.highestOutLevel[band] < highestOut[l]) ? highestOut[l] : meter.highestOutLevel[band];
-        meter.lowestGain[band] = (lowestGain[l] < meter.lowestGain[band]) ? lowestGain[l] : meter.lowestGain[band];
+            state[l].gain = gains[l][n - 1];
+        state[l].outLevel = outLevel[l];
+        comps[l]->setState (state[l]);
+        meter.include (l % numBands, highestIn[l], highestOut, lowestGain);
     }
 }
 
 template <int numChannels>
-inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept
+inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter,
+                                                                          const exactmath::VectorKernels& kernels) noexcept
 {
     constexpr int numLanes = numBands * numChannels;
 
@@ -338,11 +391,12 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
     for (int ch = 0; ch < numChannels; ++ch)
         tapeInLanes = tapeInLanes && channels[ch].equaliser->getNumFilters() == 6;
 
-    const Lanes below = splat (flushBelow), above = splat (flushAbove);
+    const Lanes below = splat (flushBelow), above = splat (flushAbove), largest = splat (largestFloat);
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int n = juce::jmin (chunkSize, numSamples - start);
+        bool bandsWithinSafeMagnitude = false;
 
         // The crossover: lanes 2 ch and 2 ch + 1 are channel ch's low- and
         // high-pass sections.
@@ -354,26 +408,43 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
                 crossover.load (2 * ch + 1, *channels[ch].highPass);
             }
 
-            for (int i = 0; i < n; ++i)
+            const auto split = [&] (auto guardedTag) __attribute__ ((always_inline))
             {
-                Lanes x {};
-                for (int ch = 0; ch < numChannels; ++ch)
+                constexpr bool guarded = decltype (guardedTag)::value;
+                for (int i = 0; i < n; ++i)
                 {
-                    const float v = channels[ch].samples[start + i];
-                    x[2 * ch] = v;
-                    x[2 * ch + 1] = v;
-                }
+                    Lanes x {};
+                    for (int ch = 0; ch < numChannels; ++ch)
+                    {
+                        // A sample that is not finite (a host's or a previous
+                        // plug-in's fault) enters as silence.
+                        const float v = channels[ch].samples[start + i];
+                        const float entering = (! guarded || __builtin_isfinite (v)) ? v : 0.0f;
+                        x[2 * ch] = entering;
+                        x[2 * ch + 1] = entering;
+                    }
 
-                const Lanes y = crossover.step (x, below, above);
+                    const Lanes y = crossover.template step<guarded> (x, below, above, largest);
 
-                for (int ch = 0; ch < numChannels; ++ch)
-                {
-                    const float l = y[2 * ch], h = y[2 * ch + 1];
-                    bandIn[3 * ch][i] = l;
-                    bandIn[3 * ch + 1][i] = (x[2 * ch] - l) - h;
-                    bandIn[3 * ch + 2][i] = h;
+                    for (int ch = 0; ch < numChannels; ++ch)
+                    {
+                        const float l = y[2 * ch], h = y[2 * ch + 1];
+                        bandIn[3 * ch][i] = l;
+                        bandIn[3 * ch + 1][i] = guarded ? clampedToFinite ((x[2 * ch] - l) - h) : (x[2 * ch] - l) - h;
+                        bandIn[3 * ch + 2][i] = h;
+                    }
                 }
-            }
+            };
+
+            bool safe = crossover.statesWithin (splat (crossoverSafeMagnitude));
+            for (int ch = 0; ch < numChannels; ++ch)
+                safe = safe && samplesWithinSafeMagnitude (channels[ch].samples + start, n);
+
+            if (safe)
+                split (std::false_type {});
+            else
+                split (std::true_type {});
+            bandsWithinSafeMagnitude = safe;
 
             for (int ch = 0; ch < numChannels; ++ch)
             {
@@ -387,12 +458,12 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
             if (! settings.heard[l % numBands])
                 std::memset (bandIn[l], 0, sizeof (float) * static_cast<size_t> (n));
 
-        runCompressors<numLanes> (comps, n, meter);
+        runCompressors<numLanes> (comps, n, meter, kernels, bandsWithinSafeMagnitude);
 
         for (int l = 0; l < numLanes; ++l)
         {
             const int b = l % numBands;
-            exactmath::saturate (bandOut[l], bandOut[l], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);
+            kernels.saturate (bandOut[l], bandOut[l], n, tFactor[b], settings.bandDrive[b], settings.shape, settings.bandNorm[b]);
         }
 
         if (tapeInLanes)
@@ -411,8 +482,8 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
                 {
                     const float x = (bandOut[3 * ch][i] + bandOut[3 * ch + 1][i]) + bandOut[3 * ch + 2][i];
                     const Lanes xs = splat (x);
-                    const Lanes y0 = tapeLow[ch].step (xs, below, above);
-                    const Lanes y1 = tapeHigh[ch].step (xs, below, above);
+                    const Lanes y0 = tapeLow[ch].step (xs, below, above, largest);
+                    const Lanes y1 = tapeHigh[ch].step (xs, below, above, largest);
 
                     float result = x;
                     result = (y0[0] - x) + result;
@@ -450,23 +521,23 @@ void FastSignalPath::processChannels (const Channel* channels, int numChannels, 
 {
     if (numSamples <= 0 || numChannels <= 0)
         return;
-    meter.any = true;
 
-    const bool avx2 = exactmath::vectorPathActive();
-
-    if (numChannels == 2)
-        avx2 ? processTwoAvx2 (channels, numSamples, settings, meter) : processTwo (channels, numSamples, settings, meter);
-    else
-        avx2 ? processOneAvx2 (channels, numSamples, settings, meter) : processOne (channels, numSamples, settings, meter);
+    const auto& form = signalpathforms::active();
+    const ChunkLoop loop = numChannels == 2 ? form.loops->two : form.loops->one;
+    (this->*loop) (channels, numSamples, settings, meter, *form.kernels);
 }
 
-void FastSignalPath::processOne (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
-void FastSignalPath::processTwo (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+void FastSignalPath::processOne (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<1> (c, n, s, m, k); }
+void FastSignalPath::processTwo (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<2> (c, n, s, m, k); }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__ ((target ("avx2,fma"))) void FastSignalPath::processOneAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
-__attribute__ ((target ("avx2,fma"))) void FastSignalPath::processTwoAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+ #define OMBRIVOX_VEX __attribute__ ((target ("avx2,fma")))
 #else
-void FastSignalPath::processOneAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<1> (c, n, s, m); }
-void FastSignalPath::processTwoAvx2 (const Channel* c, int n, const BlockSettings& s, BlockMeter& m) noexcept { processGroup<2> (c, n, s, m); }
+ #define OMBRIVOX_VEX
 #endif
+
+OMBRIVOX_VEX void FastSignalPath::processOneVex (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<1> (c, n, s, m, k); }
+OMBRIVOX_VEX void FastSignalPath::processTwoVex (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<2> (c, n, s, m, k); }
+
+const FastSignalPath::ChunkLoops FastSignalPath::plainLoops { &FastSignalPath::processOne, &FastSignalPath::processTwo };
+const FastSignalPath::ChunkLoops FastSignalPath::vexLoops { &FastSignalPath::processOneVex, &FastSignalPath::processTwoVex };

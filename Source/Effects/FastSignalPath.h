@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../DisplayData.h"
+#include "ExactVectorMath.h"
 #include "KTBBiquad.h"
 #include "KTBCompression.h"
 #include "KTBEqualizer.h"
@@ -21,13 +22,18 @@
 //   the saturation run over whole chunks (see ExactVectorMath.h): vectorised
 //   where the processor has AVX2, otherwise reusing the result of a repeated
 //   input;
+// - a sample that is not finite enters as 0, and the few steps that a huge
+//   finite sample could overflow stop at the largest float (the detectors'
+//   quotient, the pre gain, the mid band's difference) or flush to 0 (the
+//   sections): no input leaves a detector, gain or section on infinity or
+//   NaN, and every input that stays finite without this runs as before;
 // - the serial parts (filter sections, detectors, attack/release) of both
 //   channels and all bands run side by side in the same loops, the filter
 //   sections in vector lanes, so that their latencies overlap.
 //
 // The objects (compressors, sections, equalisers) stay the owners of the
-// signal state: it is read at the start of each chunk and written back at its
-// end.
+// signal state: it is read through their public operations at the start of
+// each chunk and handed back at its end.
 class FastSignalPath
 {
 public:
@@ -63,13 +69,30 @@ public:
         BlockMeter() noexcept;
         void writeTo (DisplayData& record) const noexcept;
 
+        // Takes in one chunk's extremes of one band (metering keys, never NaN).
+        void include (int band, float highestIn, float highestOut, float lowestGainSeen) noexcept;
+
     private:
-        friend class FastSignalPath;
         float highestInLevel[numBands];
         float highestOutLevel[numBands];
         float lowestGain[numBands];
         bool any = false;
     };
+
+    // The chunk loops for one channel and for two, in one instruction
+    // encoding; the signal path's form table (SignalPathForms.h) says which.
+    using ChunkLoop = void (FastSignalPath::*) (const Channel*, int, const BlockSettings&, BlockMeter&,
+                                                const exactmath::VectorKernels&) noexcept;
+    struct ChunkLoops
+    {
+        ChunkLoop one;
+        ChunkLoop two;
+    };
+
+    // Plain SSE, and VEX encoding for processors with AVX2: the same floats
+    // either way, since nothing is contracted into a fused multiply-add.
+    static const ChunkLoops plainLoops;
+    static const ChunkLoops vexLoops;
 
     // Runs numSamples of one or two channels in place: crossover, the band
     // compressors, saturation, the tape equaliser (when settings.tape) and the
@@ -95,20 +118,20 @@ public:
 private:
     static constexpr int maxLanes = numBands * maxChannels;
 
-    // The group's whole chunk loop, inlined into one plain and one AVX2 copy
-    // of each function below (the same floats either way: only the
-    // instruction encoding differs, and nothing is contracted into a fused
-    // multiply-add).
+    // The group's whole chunk loop, inlined into one plain and one VEX copy of
+    // each function below.
     template <int numChannels>
-    inline void processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
+    inline void processGroup (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter,
+                              const exactmath::VectorKernels& kernels) noexcept;
 
     template <int numLanes>
-    inline void runCompressors (KTBCompression* const (&compressors)[numLanes], int n, BlockMeter& meter) noexcept;
+    inline void runCompressors (KTBCompression* const (&compressors)[numLanes], int n, BlockMeter& meter,
+                                const exactmath::VectorKernels& kernels, bool bandsWithinSafeMagnitude) noexcept;
 
-    void processOne (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
-    void processTwo (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
-    void processOneAvx2 (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
-    void processTwoAvx2 (const Channel* channels, int numSamples, const BlockSettings& settings, BlockMeter& meter) noexcept;
+    void processOne (const Channel*, int, const BlockSettings&, BlockMeter&, const exactmath::VectorKernels&) noexcept;
+    void processTwo (const Channel*, int, const BlockSettings&, BlockMeter&, const exactmath::VectorKernels&) noexcept;
+    void processOneVex (const Channel*, int, const BlockSettings&, BlockMeter&, const exactmath::VectorKernels&) noexcept;
+    void processTwoVex (const Channel*, int, const BlockSettings&, BlockMeter&, const exactmath::VectorKernels&) noexcept;
 
     float thresholdLevelFor (int band, float threshold) noexcept;
 

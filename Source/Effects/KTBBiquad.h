@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // One second-order IIR section in single precision, with the exact designs and
 // the direct-form step the engine is tuned against. JUCE's own IIRFilter runs a
 // transposed form, flushes small values in float, and its peak and shelf designs
@@ -27,9 +29,11 @@ public:
         float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
 
         // Flush values that would otherwise decay into denormals. Written as
-        // "not clearly non-zero" so that a NaN is flushed too: one bad input
+        // "not clearly non-zero" so that a NaN is flushed too, and infinity
+        // with it (a sum of huge finite terms can overflow): one bad input
         // sample must not lock the feedback path onto NaN for good.
-        if (! (static_cast<double> (y) < -1.0e-8 || static_cast<double> (y) > 1.0e-8))
+        const auto wide = static_cast<double> (y);
+        if (! ((wide < -1.0e-8 || wide > 1.0e-8) && std::fabs (wide) <= largestFloat))
             y = 0.0f;
 
         x2 = x1;
@@ -47,6 +51,8 @@ public:
 
     // Forgets the last two inputs and outputs; the coefficients stay.
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
+
+    static constexpr double largestFloat = 3.40282346638528859812e38;
 
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;

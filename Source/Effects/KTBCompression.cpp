@@ -87,7 +87,7 @@ float KTBCompression::getGainReduction (float level) const noexcept
 
 float KTBCompression::Run (float x) noexcept
 {
-    const float xin = (pre * x) * 2.0f;
+    const float xin = preGained (pre, x);
     inRMS.Run (xin);
 
     const float level = inRMS.getLogLevel();

@@ -40,10 +40,42 @@ public:
     float getAttackStep() const noexcept { return attackStep; }
     float getReleaseStep() const noexcept { return releaseStep; }
 
+    float getPre() const noexcept { return pre; }
+    float getTreshold() const noexcept { return treshold; }
+    float getRatio() const noexcept { return ratio; }
+    bool isSoftKnee() const noexcept { return softKnee; }
+    float getPost() const noexcept { return post; }
+
+    // What one Run leaves for the next: the optimised signal path takes it at
+    // the start of a chunk, runs the same arithmetic over the chunk and hands
+    // it back.
+    struct State
+    {
+        float inLevel;
+        float reduction;
+        float gain;
+        float outLevel;
+    };
+
+    State getState() const noexcept { return { inRMS.getRMSLevel(), reduction, gain, outRMS.getRMSLevel() }; }
+    void setState (const State& state) noexcept
+    {
+        inRMS.setRMSLevel (state.inLevel);
+        reduction = state.reduction;
+        gain = state.gain;
+        outRMS.setRMSLevel (state.outLevel);
+    }
+
+    // The pre-gained sample, stopped at the largest float either way: a sample
+    // near the largest float, doubled, would otherwise reach infinity (and the
+    // gain times infinity the output).
+    static float preGained (float pre, float x) noexcept
+    {
+        const float v = (pre * x) * 2.0f;
+        return (v < -KTBRMS::largestFloat) ? -KTBRMS::largestFloat : ((v > KTBRMS::largestFloat) ? KTBRMS::largestFloat : v);
+    }
+
 private:
-    // The optimised signal path runs the compressors' arithmetic over whole
-    // chunks and keeps their state in these fields between blocks.
-    friend class FastSignalPath;
 
     float pre;
     float attack;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 using HostedPlugin::Format;
@@ -91,6 +94,42 @@ TEST_P (HostedAudio, GivesTheInProcessSamplesInEveryPrepareCycle)
                                                      << " instead of " << e[(size_t) firstDifference];
         }
     }
+}
+
+// A host that hands over infinity or NaN gets what silence there would give,
+// and a huge finite sample leaves every output finite, in the built binary as
+// in-process.
+TEST_P (HostedAudio, NonFiniteSamplesActAsSilenceAndHugeOnesStayFinite)
+{
+    auto instance = HostedPlugin::load (GetParam(), 48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->setBusesLayout (layoutOf (2)));
+
+    const int numSamples = 24000;
+    const auto signal = ReferenceRender::testSignal (2, numSamples, 48000.0);
+    const auto render = [&instance] (const std::vector<std::vector<float>>& input) {
+        instance->prepareToPlay (48000.0, 256);
+        auto output = HostedPlugin::processWhole (*instance, input, 256);
+        instance->releaseResources();
+        return output;
+    };
+
+    auto silenced = signal, disturbed = signal;
+    silenced[0][1000] = silenced[1][1000] = silenced[1][5000] = 0.0f;
+    disturbed[0][1000] = std::numeric_limits<float>::infinity();
+    disturbed[1][1000] = -std::numeric_limits<float>::infinity();
+    disturbed[1][5000] = std::numeric_limits<float>::quiet_NaN();
+    const auto expected = render (silenced);
+    const auto hosted = render (disturbed);
+    for (size_t ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (hosted[ch].data(), expected[ch].data(), (size_t) numSamples * sizeof (float)), 0) << "channel " << ch;
+
+    auto huge = signal;
+    huge[0][1000] = std::numeric_limits<float>::max();
+    huge[1][1000] = 1.0e30f;
+    huge[1][2000] = 1.0e19f;
+    for (const auto& channel : render (huge))
+        EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float v) { return std::isfinite (v); }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedAudio, testing::Values (Format::vst2, Format::vst3, Format::lv2),

@@ -13,6 +13,7 @@
 
 #include "Effects/ExactVectorMath.h"
 #include "Effects/FastSignalPath.h"
+#include "Effects/SignalPathFormSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -147,27 +149,28 @@ TEST (ExactMathProof, ThresholdLevelIsTheExactBoundary)
 
 // Every proof runs for each vectorised form the processor has: eight lanes
 // (AVX-512) and four (AVX2).
-class VectorPathProof : public ::testing::TestWithParam<bool>
+class VectorPathProof : public ::testing::TestWithParam<const char*>
 {
 protected:
     void SetUp() override
     {
-        exactmath::allowWideVectorPath (GetParam());
-        if (! exactmath::vectorPathActive())
-            GTEST_SKIP() << "this processor has no AVX2 and FMA: the standard library path is the only one";
-        if (GetParam() && ! exactmath::wideVectorPathActive())
-            GTEST_SKIP() << "this processor has no AVX-512";
+        const auto* form = signalpathforms::find (GetParam());
+        if (form == nullptr)
+            GTEST_SKIP() << "this processor does not run the " << GetParam() << " form";
+        kernels = form->kernels;
     }
 
-    void TearDown() override { exactmath::allowWideVectorPath (true); }
+    static const exactmath::VectorKernels* kernels;
 };
 
-INSTANTIATE_TEST_SUITE_P (Forms, VectorPathProof, ::testing::Bool(),
-                          [] (const ::testing::TestParamInfo<bool>& info) { return info.param ? "EightLanes" : "FourLanes"; });
+const exactmath::VectorKernels* VectorPathProof::kernels = nullptr;
+
+INSTANTIATE_TEST_SUITE_P (Forms, VectorPathProof, ::testing::Values ("Avx512", "Avx2"),
+                          [] (const ::testing::TestParamInfo<const char*>& info) { return std::string (info.param); });
 
 TEST_P (VectorPathProof, GainMatchesTheStandardLibraryForEveryReduction)
 {
-    const long failures = mismatchesOverEveryFloat ([] (const float* r, float* g, int n) { exactmath::gainsForReductions (r, g, n); },
+    const long failures = mismatchesOverEveryFloat ([] (const float* r, float* g, int n) { kernels->gains (r, g, n); },
                                                     [] (float r) { return exactmath::gainForReduction (r); });
     EXPECT_EQ (failures, 0);
 }
@@ -176,7 +179,7 @@ TEST_P (VectorPathProof, SaturationBaseMatchesTheStandardLibraryForEveryInput)
 {
     // With a factor of 1 the exponent t is the input itself, so every float t
     // is met; the base depends on t alone.
-    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { exactmath::saturate (x, y, n, 1.0f, 0.25f, 0.0f, 1.0f); },
+    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { kernels->saturate (x, y, n, 1.0f, 0.25f, 0.0f, 1.0f); },
                                                     [] (float x) { return exactmath::saturation (x, 1.0f, 0.25f, 0.0f, 1.0f); });
     EXPECT_EQ (failures, 0);
 }
@@ -194,7 +197,7 @@ TEST_P (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
             const auto s = static_cast<double> (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k))));
             arg[k] = -5.0 * (s * s);
         }
-        exactmath::vectorExp (arg, e, count);
+        kernels->exponentials (arg, e, count);
         long bad = 0;
         for (int k = 0; k < count; ++k)
         {
@@ -210,7 +213,7 @@ TEST_P (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
 
 TEST_P (VectorPathProof, LogLevelMatchesTheStandardLibraryForEveryInput)
 {
-    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { exactmath::logLevels (x, y, n); },
+    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { kernels->logLevels (x, y, n); },
                                                     [] (float x) { return ktbLogLevel (x); });
     EXPECT_EQ (failures, 0);
 }
@@ -218,7 +221,7 @@ TEST_P (VectorPathProof, LogLevelMatchesTheStandardLibraryForEveryInput)
 TEST_P (VectorPathProof, SoftKneeCurveMatchesTheCompressorsForEveryInput)
 {
     const KTBCompression compressor;
-    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { exactmath::sinusoids (x, y, n); },
+    const long failures = mismatchesOverEveryFloat ([] (const float* x, float* y, int n) { kernels->sinusoids (x, y, n); },
                                                     [&compressor] (float x) { return compressor.sinusoid (x); });
     EXPECT_EQ (failures, 0);
 }
@@ -231,7 +234,7 @@ TEST_P (VectorPathProof, ExponentialIsWithinTheBoundAcrossItsRange)
         double arg[4096] {}, e[4096] {};
         for (int k = 0; k < count; ++k)
             arg[k] = static_cast<double> (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k))));
-        exactmath::vectorExp (arg, e, count);
+        kernels->exponentials (arg, e, count);
         long bad = 0;
         for (int k = 0; k < count; ++k)
         {

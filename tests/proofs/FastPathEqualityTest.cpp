@@ -3,7 +3,7 @@
 // every block size a host may send and a table of settings that reaches every
 // branch of the gain computer, the saturation and the equaliser.
 
-#include "Effects/ExactVectorMath.h"
+#include "Effects/SignalPathFormSeam.h"
 #include "ParameterAccess.h"
 #include "PluginProcessor.h"
 #include "ReferenceComparison.h"
@@ -157,13 +157,12 @@ INSTANTIATE_TEST_SUITE_P (Settings, FastPathEquality, ::testing::ValuesIn (cases
 class StandardLibraryPathEquality : public ::testing::TestWithParam<Case>
 {
 protected:
-    void SetUp() override { exactmath::allowVectorPath (false); }
-    void TearDown() override { exactmath::allowVectorPath (true); }
+    signalpathforms::ScopedForm form { *signalpathforms::find ("StandardLibrary") };
 };
 
 TEST_P (StandardLibraryPathEquality, EverySampleAndRecordMatchTheStraightforwardPath)
 {
-    ASSERT_FALSE (exactmath::vectorPathActive());
+    ASSERT_STREQ (signalpathforms::active().name, "StandardLibrary");
     renderAndCompare (GetParam(), std::hash<std::string>() (GetParam().name) + 1);
 }
 
@@ -186,16 +185,18 @@ class FourLanePathEquality : public ::testing::TestWithParam<Case>
 protected:
     void SetUp() override
     {
-        exactmath::allowWideVectorPath (false);
-        if (! exactmath::vectorPathActive())
+        const auto* avx2 = signalpathforms::find ("Avx2");
+        if (avx2 == nullptr)
             GTEST_SKIP() << "this processor has no AVX2 and FMA";
+        form = std::make_unique<signalpathforms::ScopedForm> (*avx2);
     }
-    void TearDown() override { exactmath::allowWideVectorPath (true); }
+
+    std::unique_ptr<signalpathforms::ScopedForm> form;
 };
 
 TEST_P (FourLanePathEquality, EverySampleAndRecordMatchTheStraightforwardPath)
 {
-    ASSERT_FALSE (exactmath::wideVectorPathActive());
+    ASSERT_STREQ (signalpathforms::active().name, "Avx2");
     renderAndCompare (GetParam(), std::hash<std::string>() (GetParam().name) + 2);
 }
 
