@@ -5,26 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <cstring>
-#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
-// The panel section builds the editor's panel, which needs a GUI session.
-class JuceGuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { gui.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-};
-
-[[maybe_unused]] auto* const juceGuiEnvironment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
-
 juce::String firstDifference (const juce::String& expected, const juce::String& actual)
 {
     const auto expectedLines = juce::StringArray::fromLines (expected);
@@ -48,9 +34,17 @@ void expectSameAsGolden (const juce::String& name, const juce::String& actual)
     EXPECT_TRUE (expected.getSize() == size && std::memcmp (expected.getData(), actual.toRawUTF8(), size) == 0)
         << name << " differs at " << firstDifference (expected.toString(), actual);
 }
+
+std::vector<std::string> sections()
+{
+    std::vector<std::string> names;
+    for (const auto& name : HostSnapshot::sectionNames())
+        names.push_back (name.toStdString());
+    return names;
+}
 } // namespace
 
-class HostView : public ::testing::TestWithParam<const char*>
+class HostView : public ::testing::TestWithParam<std::string>
 {
 };
 
@@ -59,8 +53,7 @@ TEST_P (HostView, IsByteForByteWhatItWas)
     expectSameAsGolden (GetParam(), HostSnapshot::section (GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P (Sections, HostView,
-                          ::testing::Values ("parameters", "host-wrapper", "states", "renders", "panel"),
+INSTANTIATE_TEST_SUITE_P (Sections, HostView, ::testing::ValuesIn (sections()),
                           [] (const auto& info) { return juce::String (info.param).removeCharacters ("-").toStdString(); });
 
 TEST (RenderToolView, IsByteForByteWhatItWas)

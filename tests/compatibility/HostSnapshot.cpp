@@ -426,6 +426,9 @@ juce::String renders()
 
 juce::String panel()
 {
+    // The panel's children need a GUI session; a caller may already hold one.
+    const juce::ScopedJuceInitialiser_GUI gui;
+
     juce::String out;
     OmbrivoxAudioProcessor processor;
     {

@@ -6,14 +6,10 @@
 //   build/tests/ombrivox-host-snapshot render-tool build/tools/ombrivox-render > tests/compatibility/golden/render-tool.txt
 #include "HostSnapshot.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <iostream>
 
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-
     if (argc == 3 && juce::String (argv[1]) == "render-tool")
     {
         std::cout << HostSnapshot::renderTool (juce::File (argv[2])).toStdString();
