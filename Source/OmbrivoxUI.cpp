@@ -3,13 +3,15 @@
 #include "Components/KTBMicroSwitch.h"
 #include "Components/KTBScreen.h"
 #include "Components/KTBSlider.h"
+#include "PanelLayoutTable.h"
+#include "ParameterTable.h"
 #include "PluginIdentity.h"
 #include "PluginProcessor.h"
 
 #include "OmbrivoxUI_images.inc"
 
 #include <iterator>
-#include <utility>
+#include <type_traits>
 
 namespace
 {
@@ -42,65 +44,79 @@ constexpr int bassBand = 0;
 constexpr int midBand = 1;
 constexpr int trebleBand = 2;
 
-int bandParameter (int row, int band) noexcept { return OmbrivoxAudioProcessor::bandParameterIndex (row, band); }
+// Each kind of child as the panel creates it; the screen draws from the
+// processor, the buttons and the label carry the names they are created with.
+template <typename Child>
+Child* newChild (OmbrivoxAudioProcessor*) { return new Child(); }
+
+template <>
+KTBScreen* newChild (OmbrivoxAudioProcessor* processor) { return new KTBScreen (processor); }
+
+template <>
+juce::ImageButton* newChild (OmbrivoxAudioProcessor*) { return new juce::ImageButton ("new button"); }
+
+template <>
+juce::Label* newChild (OmbrivoxAudioProcessor*) { return new juce::Label ("Version"); }
+
+template <typename Child>
+constexpr bool isKnob = std::is_same_v<Child, KTBSlider>;
+
+template <typename Child>
+using ChildOf = std::remove_pointer_t<std::remove_reference_t<Child>>;
 } // namespace
+
+template <typename Visit>
+void OmbrivoxUI::forEachChild (Visit&& visit)
+{
+    const auto* row = std::begin (PanelLayoutTable::rows);
+
+    visit (treblePreKnob, *row++);
+    visit (trebleAttackKnob, *row++);
+    visit (trebleReleaseKnob, *row++);
+    visit (trebleThresholdKnob, *row++);
+    visit (trebleRatioKnob, *row++);
+    visit (treblePostKnob, *row++);
+    visit (highFrequencyKnob, *row++);
+    visit (lowFrequencyKnob, *row++);
+    visit (midPreKnob, *row++);
+    visit (midAttackKnob, *row++);
+    visit (midReleaseKnob, *row++);
+    visit (midThresholdKnob, *row++);
+    visit (midRatioKnob, *row++);
+    visit (midPostKnob, *row++);
+    visit (bassPreKnob, *row++);
+    visit (bassAttackKnob, *row++);
+    visit (bassReleaseKnob, *row++);
+    visit (bassThresholdKnob, *row++);
+    visit (bassRatioKnob, *row++);
+    visit (bassPostKnob, *row++);
+    visit (driveKnob, *row++);
+    visit (shapeKnob, *row++);
+    visit (screen, *row++);
+    visit (tubeButton, *row++);
+    visit (bypassButton, *row++);
+    visit (softKneeSwitch, *row++);
+    visit (tapeSwitch, *row++);
+    visit (versionLabel, *row++);
+    visit (masterKnob, *row++);
+    visit (trebleSoloButton, *row++);
+    visit (midSoloButton, *row++);
+    visit (bassSoloButton, *row++);
+
+    jassert (row == std::end (PanelLayoutTable::rows));
+}
 
 OmbrivoxUI::OmbrivoxUI (OmbrivoxAudioProcessor* processorToUse)
 {
     // Creation order is stacking order: where children overlap (neighbouring
     // knobs, the solo keys over the crossover knobs) the later one takes the
     // click.
-    treblePreKnob = addKnob();
-    trebleAttackKnob = addKnob();
-    trebleReleaseKnob = addKnob();
-    trebleThresholdKnob = addKnob();
-    trebleRatioKnob = addKnob();
-    treblePostKnob = addKnob();
-    highFrequencyKnob = addKnob();
-    lowFrequencyKnob = addKnob();
-    midPreKnob = addKnob();
-    midAttackKnob = addKnob();
-    midReleaseKnob = addKnob();
-    midThresholdKnob = addKnob();
-    midRatioKnob = addKnob();
-    midPostKnob = addKnob();
-    bassPreKnob = addKnob();
-    bassAttackKnob = addKnob();
-    bassReleaseKnob = addKnob();
-    bassThresholdKnob = addKnob();
-    bassRatioKnob = addKnob();
-    bassPostKnob = addKnob();
-    driveKnob = addKnob();
-    shapeKnob = addKnob();
-
-    screen = new KTBScreen (processorToUse);
-    addAndMakeVisible (screen);
-
-    tubeButton = addImageButton (_2_tubeOn_png, _2_tubeOn_pngSize);
-    bypassButton = addImageButton (_2_bypassOn_png, _2_bypassOn_pngSize);
-
-    // A focused juce::Button clicks on Return; the plug-in's keys belong to
-    // the host.
-    softKneeSwitch = new KTBMicroSwitch();
-    addAndMakeVisible (softKneeSwitch);
-    softKneeSwitch->setWantsKeyboardFocus (false);
-
-    tapeSwitch = new KTBMicroSwitch();
-    addAndMakeVisible (tapeSwitch);
-    tapeSwitch->setWantsKeyboardFocus (false);
-
-    versionLabel = new juce::Label ("Version");
-    addAndMakeVisible (versionLabel);
-    versionLabel->setFont (juce::Font (12.9f, juce::Font::bold));
-    versionLabel->setJustificationType (juce::Justification::centredBottom);
-    versionLabel->setEditable (false, false, false);
-    versionLabel->setColour (juce::Label::textColourId, juce::Colour (0xffc4c4c4));
-
-    masterKnob = addKnob();
-
-    trebleSoloButton = addImageButton (_2_trebSoloOn_png, _2_trebSoloOn_pngSize);
-    midSoloButton = addImageButton (_2_midSoloOn_png, _2_midSoloOn_pngSize);
-    bassSoloButton = addImageButton (_2_bassSoloOn_png, _2_bassSoloOn_pngSize);
+    forEachChild ([this, processorToUse] (auto*& child, const PanelLayoutTable::Row& row)
+                  {
+                      child = newChild<ChildOf<decltype (child)>> (processorToUse);
+                      addAndMakeVisible (child);
+                      configure (*child, row);
+                  });
 
     backgroundImage = juce::ImageCache::getFromMemory (_2_backgroundOff_png, _2_backgroundOff_pngSize);
 
@@ -114,23 +130,15 @@ OmbrivoxUI::OmbrivoxUI (OmbrivoxAudioProcessor* processorToUse)
 
     // A double-click returns a knob to its parameter's start value. The empty
     // modifier set keeps JUCE from also resetting on an Alt+click.
-    const std::pair<KTBSlider*, double> startValues[] = {
-        { treblePreKnob, 0.5 },      { trebleAttackKnob, 0.1 },  { trebleReleaseKnob, 0.1 },
-        { trebleThresholdKnob, 0.25 }, { trebleRatioKnob, 0.5 },  { treblePostKnob, 0.5 },
-        { highFrequencyKnob, 0.25 }, { lowFrequencyKnob, 0.75 }, { midPreKnob, 0.5 },
-        { midAttackKnob, 0.1 },      { midReleaseKnob, 0.2 },    { midThresholdKnob, 0.4 },
-        { midRatioKnob, 0.4 },       { midPostKnob, 0.5 },       { bassPreKnob, 0.5 },
-        { bassAttackKnob, 0.2 },     { bassReleaseKnob, 0.5 },   { bassThresholdKnob, 0.3 },
-        { bassRatioKnob, 0.3 },      { bassPostKnob, 0.5 },      { driveKnob, 0.25 },
-        { shapeKnob, 0.25 },         { masterKnob, 0.5 },
-    };
-
-    for (const auto& [knob, startValue] : startValues)
-        knob->setDoubleClickReturnValue (true, startValue, juce::ModifierKeys());
+    forEachChild ([] (auto* child, const PanelLayoutTable::Row& row)
+                  {
+                      if constexpr (isKnob<ChildOf<decltype (child)>>)
+                          child->setDoubleClickReturnValue (true, ParameterTable::rows[row.parameter].startValue, juce::ModifierKeys());
+                  });
 
     versionLabel->setText (juce::String (OMBRIVOX_ID_PLUGIN_NAME) + " " + OMBRIVOX_ID_VERSION, juce::dontSendNotification);
 
-    setSize (panelWidth, panelHeight);
+    setSize (PanelLayoutTable::panelWidth, PanelLayoutTable::panelHeight);
 }
 
 OmbrivoxUI::~OmbrivoxUI()
@@ -138,77 +146,83 @@ OmbrivoxUI::~OmbrivoxUI()
     // Declaration order, which is creation order. The timers stop only as the
     // MultiTimer base ends, after the children are gone; nothing can fire in
     // between because both happen on the message thread.
-    juce::deleteAndZero (treblePreKnob);
-    juce::deleteAndZero (trebleAttackKnob);
-    juce::deleteAndZero (trebleReleaseKnob);
-    juce::deleteAndZero (trebleThresholdKnob);
-    juce::deleteAndZero (trebleRatioKnob);
-    juce::deleteAndZero (treblePostKnob);
-    juce::deleteAndZero (highFrequencyKnob);
-    juce::deleteAndZero (lowFrequencyKnob);
-    juce::deleteAndZero (midPreKnob);
-    juce::deleteAndZero (midAttackKnob);
-    juce::deleteAndZero (midReleaseKnob);
-    juce::deleteAndZero (midThresholdKnob);
-    juce::deleteAndZero (midRatioKnob);
-    juce::deleteAndZero (midPostKnob);
-    juce::deleteAndZero (bassPreKnob);
-    juce::deleteAndZero (bassAttackKnob);
-    juce::deleteAndZero (bassReleaseKnob);
-    juce::deleteAndZero (bassThresholdKnob);
-    juce::deleteAndZero (bassRatioKnob);
-    juce::deleteAndZero (bassPostKnob);
-    juce::deleteAndZero (driveKnob);
-    juce::deleteAndZero (shapeKnob);
-    juce::deleteAndZero (screen);
-    juce::deleteAndZero (tubeButton);
-    juce::deleteAndZero (bypassButton);
-    juce::deleteAndZero (softKneeSwitch);
-    juce::deleteAndZero (tapeSwitch);
-    juce::deleteAndZero (versionLabel);
-    juce::deleteAndZero (masterKnob);
-    juce::deleteAndZero (trebleSoloButton);
-    juce::deleteAndZero (midSoloButton);
-    juce::deleteAndZero (bassSoloButton);
+    forEachChild ([] (auto*& child, const PanelLayoutTable::Row&) { juce::deleteAndZero (child); });
 
     backgroundImage = juce::Image();
 }
 
-KTBSlider* OmbrivoxUI::addKnob()
+void OmbrivoxUI::configure (KTBSlider& knob, const PanelLayoutTable::Row& row)
 {
-    auto* knob = new KTBSlider();
-    addAndMakeVisible (knob);
-    knob->setRange (0.0, 1.0, 0.0);
+    jassertquiet (row.kind == PanelLayoutTable::Kind::knob);
+
+    knob.setRange (0.0, 1.0, 0.0);
 
     // An upward drag of 250 px turns a knob over its whole range. JUCE would
     // switch to velocity mode while Ctrl, Alt or Cmd is held; the knobs keep
     // one feel whatever the modifiers.
-    knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob->setVelocityModeParameters (1.0, 1, 0.0, false);
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setVelocityModeParameters (1.0, 1, 0.0, false);
 
-    knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    knob->addListener (this);
-    return knob;
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.addListener (this);
 }
 
-juce::ImageButton* OmbrivoxUI::addImageButton (const char* png, int pngSize)
+void OmbrivoxUI::configure (KTBScreen&, const PanelLayoutTable::Row& row)
 {
-    auto* button = new juce::ImageButton ("new button");
-    addAndMakeVisible (button);
-    button->setWantsKeyboardFocus (false);
-    button->addListener (this);
+    jassertquiet (row.kind == PanelLayoutTable::Kind::screen);
+}
+
+void OmbrivoxUI::configure (juce::ImageButton& button, const PanelLayoutTable::Row& row)
+{
+    jassertquiet (row.kind == PanelLayoutTable::Kind::imageButton);
+
+    button.setWantsKeyboardFocus (false);
+    button.addListener (this);
 
     // One lit image for every state, drawn 1:1 over the faceplate, so the
     // buttons have no hover or pressed look; only the poll's opacity changes
     // what shows. The zero alpha threshold makes the whole rectangle take
     // clicks, also where the image is transparent or the button invisible.
     const juce::Colour noOverlay (0x00000000);
-    button->setImages (false, true, true,
-                       juce::ImageCache::getFromMemory (png, pngSize), 1.0f, noOverlay,
-                       juce::Image(), 1.0f, noOverlay,
-                       juce::Image(), 1.0f, noOverlay,
-                       0.0f);
-    return button;
+    button.setImages (false, true, true,
+                      overlayImage (row.overlay), 1.0f, noOverlay,
+                      juce::Image(), 1.0f, noOverlay,
+                      juce::Image(), 1.0f, noOverlay,
+                      0.0f);
+}
+
+void OmbrivoxUI::configure (KTBMicroSwitch& toggle, const PanelLayoutTable::Row& row)
+{
+    jassertquiet (row.kind == PanelLayoutTable::Kind::microSwitch);
+
+    // A focused juce::Button clicks on Return; the plug-in's keys belong to
+    // the host. The panel listens to the switches only once it is built.
+    toggle.setWantsKeyboardFocus (false);
+}
+
+void OmbrivoxUI::configure (juce::Label& label, const PanelLayoutTable::Row& row)
+{
+    jassertquiet (row.kind == PanelLayoutTable::Kind::versionLabel);
+
+    label.setFont (juce::Font (12.9f, juce::Font::bold));
+    label.setJustificationType (juce::Justification::centredBottom);
+    label.setEditable (false, false, false);
+    label.setColour (juce::Label::textColourId, juce::Colour (0xffc4c4c4));
+}
+
+juce::Image OmbrivoxUI::overlayImage (PanelLayoutTable::Overlay overlay)
+{
+    using Overlay = PanelLayoutTable::Overlay;
+    switch (overlay)
+    {
+        case Overlay::tubeOn: return juce::ImageCache::getFromMemory (_2_tubeOn_png, _2_tubeOn_pngSize);
+        case Overlay::bypassOn: return juce::ImageCache::getFromMemory (_2_bypassOn_png, _2_bypassOn_pngSize);
+        case Overlay::trebleSoloOn: return juce::ImageCache::getFromMemory (_2_trebSoloOn_png, _2_trebSoloOn_pngSize);
+        case Overlay::midSoloOn: return juce::ImageCache::getFromMemory (_2_midSoloOn_png, _2_midSoloOn_pngSize);
+        case Overlay::bassSoloOn: return juce::ImageCache::getFromMemory (_2_bassSoloOn_png, _2_bassSoloOn_pngSize);
+        case Overlay::none: break;
+    }
+    return {};
 }
 
 void OmbrivoxUI::paint (juce::Graphics& g)
@@ -223,38 +237,7 @@ void OmbrivoxUI::paint (juce::Graphics& g)
 void OmbrivoxUI::resized()
 {
     // Every control sits on the place printed for it on the faceplate.
-    treblePreKnob->setBounds (159, 55, 66, 66);
-    trebleAttackKnob->setBounds (223, 55, 66, 66);
-    trebleReleaseKnob->setBounds (287, 55, 66, 66);
-    trebleThresholdKnob->setBounds (349, 55, 66, 66);
-    trebleRatioKnob->setBounds (413, 55, 66, 66);
-    treblePostKnob->setBounds (476, 55, 66, 66);
-    highFrequencyKnob->setBounds (81, 93, 66, 66);
-    lowFrequencyKnob->setBounds (81, 174, 66, 66);
-    midPreKnob->setBounds (159, 134, 66, 66);
-    midAttackKnob->setBounds (223, 134, 66, 66);
-    midReleaseKnob->setBounds (287, 134, 66, 66);
-    midThresholdKnob->setBounds (350, 134, 66, 66);
-    midRatioKnob->setBounds (413, 134, 66, 66);
-    midPostKnob->setBounds (476, 134, 66, 66);
-    bassPreKnob->setBounds (159, 215, 66, 66);
-    bassAttackKnob->setBounds (223, 215, 66, 66);
-    bassReleaseKnob->setBounds (287, 215, 66, 66);
-    bassThresholdKnob->setBounds (350, 215, 66, 66);
-    bassRatioKnob->setBounds (413, 215, 66, 66);
-    bassPostKnob->setBounds (476, 215, 66, 66);
-    driveKnob->setBounds (1060, 125, 84, 84);
-    shapeKnob->setBounds (1069, 32, 66, 66);
-    screen->setBounds (626, 19, 409, 296);
-    tubeButton->setBounds (554, 120, 50, 95);
-    bypassButton->setBounds (99, 292, 69, 41);
-    softKneeSwitch->setBounds (360, 296, 32, 32);
-    tapeSwitch->setBounds (488, 296, 32, 32);
-    versionLabel->setBounds (168, 296, 192, 35);
-    masterKnob->setBounds (1069, 239, 66, 66);
-    trebleSoloButton->setBounds (67, 76, 24, 24);
-    midSoloButton->setBounds (67, 156, 24, 24);
-    bassSoloButton->setBounds (67, 236, 24, 24);
+    forEachChild ([] (auto* child, const PanelLayoutTable::Row& row) { child->setBounds (row.x, row.y, row.width, row.height); });
 }
 
 void OmbrivoxUI::visibilityChanged()
@@ -272,41 +255,33 @@ void OmbrivoxUI::timerCallback (int timerID)
         updateUI();
 }
 
-int OmbrivoxUI::parameterOf (const juce::Slider* slider) const
+int OmbrivoxUI::parameterOf (const juce::Slider* slider)
 {
-    using P = OmbrivoxAudioProcessor;
+    int parameter = -1;
 
-    const std::pair<const juce::Slider*, int> knobs[] = {
-        { highFrequencyKnob, P::highFrequencyParam },
-        { lowFrequencyKnob, P::lowFrequencyParam },
-        { bassPreKnob, bandParameter (P::preRow, bassBand) },
-        { bassAttackKnob, bandParameter (P::attackRow, bassBand) },
-        { bassReleaseKnob, bandParameter (P::releaseRow, bassBand) },
-        { bassThresholdKnob, bandParameter (P::thresholdRow, bassBand) },
-        { bassRatioKnob, bandParameter (P::ratioRow, bassBand) },
-        { bassPostKnob, bandParameter (P::postRow, bassBand) },
-        { midPreKnob, bandParameter (P::preRow, midBand) },
-        { midAttackKnob, bandParameter (P::attackRow, midBand) },
-        { midReleaseKnob, bandParameter (P::releaseRow, midBand) },
-        { midThresholdKnob, bandParameter (P::thresholdRow, midBand) },
-        { midRatioKnob, bandParameter (P::ratioRow, midBand) },
-        { midPostKnob, bandParameter (P::postRow, midBand) },
-        { treblePreKnob, bandParameter (P::preRow, trebleBand) },
-        { trebleAttackKnob, bandParameter (P::attackRow, trebleBand) },
-        { trebleReleaseKnob, bandParameter (P::releaseRow, trebleBand) },
-        { trebleThresholdKnob, bandParameter (P::thresholdRow, trebleBand) },
-        { trebleRatioKnob, bandParameter (P::ratioRow, trebleBand) },
-        { treblePostKnob, bandParameter (P::postRow, trebleBand) },
-        { driveKnob, P::driveParam },
-        { shapeKnob, P::shapeParam },
-        { masterKnob, P::levelParam },
-    };
+    if (slider != nullptr)
+        forEachChild ([slider, &parameter] (auto* child, const PanelLayoutTable::Row& row)
+                      {
+                          if constexpr (isKnob<ChildOf<decltype (child)>>)
+                              if (child == slider)
+                                  parameter = row.parameter;
+                      });
 
-    for (const auto& [knob, parameter] : knobs)
-        if (slider != nullptr && slider == knob)
-            return parameter;
+    return parameter;
+}
 
-    return -1;
+KTBSlider* OmbrivoxUI::knobFor (int parameter)
+{
+    KTBSlider* knob = nullptr;
+
+    forEachChild ([parameter, &knob] (auto* child, const PanelLayoutTable::Row& row)
+                  {
+                      if constexpr (isKnob<ChildOf<decltype (child)>>)
+                          if (row.parameter == parameter)
+                              knob = child;
+                  });
+
+    return knob;
 }
 
 // JUCE's slider opens the gesture on the press (and around a double-click
@@ -376,16 +351,10 @@ void OmbrivoxUI::updateUI()
 {
     using P = OmbrivoxAudioProcessor;
 
-    // The first twenty parameters, in index order.
-    KTBSlider* const indexedKnobs[] = {
-        highFrequencyKnob, lowFrequencyKnob,
-        bassPreKnob, bassAttackKnob, bassReleaseKnob, bassThresholdKnob, bassRatioKnob, bassPostKnob,
-        midPreKnob, midAttackKnob, midReleaseKnob, midThresholdKnob, midRatioKnob, midPostKnob,
-        treblePreKnob, trebleAttackKnob, trebleReleaseKnob, trebleThresholdKnob, trebleRatioKnob, treblePostKnob,
-    };
-
-    for (int index = 0; index < (int) std::size (indexedKnobs); ++index)
-        indexedKnobs[index]->setValue ((double) processor->getParameter (index), juce::dontSendNotification);
+    // The crossover and band knobs first, in index order: every parameter
+    // before Drive.
+    for (int index = 0; index < P::driveParam; ++index)
+        knobFor (index)->setValue ((double) processor->getParameter (index), juce::dontSendNotification);
 
     const float drive = processor->getParameter (P::driveParam);
     driveKnob->setValue ((double) drive, juce::dontSendNotification);

@@ -7,6 +7,12 @@ class KTBMicroSwitch;
 class KTBScreen;
 class KTBSlider;
 
+namespace PanelLayoutTable
+{
+struct Row;
+enum class Overlay;
+}
+
 // The editor's whole panel: the faceplate with 23 knobs, the display screen,
 // the drive lamp, the bypass and solo keys, the soft-knee and tape switches and
 // the version label.
@@ -19,7 +25,8 @@ class KTBSlider;
 //
 // The children are owned through raw pointers because their creation order is
 // their stacking order and their deletion order; the destructor deletes them
-// in that same order.
+// in that same order. Where each sits and what it serves comes from the panel
+// layout table, whose rows follow the same order.
 class OmbrivoxUI : public juce::Component,
                    public juce::MultiTimer,
                    public juce::Slider::Listener,
@@ -42,8 +49,6 @@ public:
     // sending nothing back.
     void updateUI();
 
-    static constexpr int panelWidth = 1214;
-    static constexpr int panelHeight = 334;
     static constexpr int pollTimer = 0;
     static constexpr int pollIntervalMs = 50;
 
@@ -61,11 +66,26 @@ public:
     static const int _2_backgroundOff_pngSize;
 
 private:
-    KTBSlider* addKnob();
-    juce::ImageButton* addImageButton (const char* png, int pngSize);
+    // Calls visit (child, row) for each child member in declaration order,
+    // with the layout row of the same position.
+    template <typename Visit>
+    void forEachChild (Visit&& visit);
+
+    // The settings each kind of child takes right after it is added.
+    void configure (KTBSlider& knob, const PanelLayoutTable::Row& row);
+    void configure (KTBScreen& display, const PanelLayoutTable::Row& row);
+    void configure (juce::ImageButton& button, const PanelLayoutTable::Row& row);
+    void configure (KTBMicroSwitch& toggle, const PanelLayoutTable::Row& row);
+    void configure (juce::Label& label, const PanelLayoutTable::Row& row);
+
+    // The lit image an image button draws, from the embedded PNGs.
+    static juce::Image overlayImage (PanelLayoutTable::Overlay overlay);
 
     // The parameter a knob serves, or -1 for anything that is not a knob here.
-    int parameterOf (const juce::Slider* slider) const;
+    int parameterOf (const juce::Slider* slider);
+
+    // The knob that serves a parameter, or nullptr.
+    KTBSlider* knobFor (int parameter);
 
     OmbrivoxAudioProcessor* processor = nullptr;
 

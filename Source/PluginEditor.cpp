@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "OmbrivoxUI.h"
+#include "PanelLayoutTable.h"
 
 // The processor creates its editor here rather than in PluginProcessor.cpp,
 // so that no engine source depends on the editor's headers.
@@ -14,7 +15,7 @@ juce::AudioProcessorEditor* OmbrivoxAudioProcessor::createEditor()
 OmbrivoxAudioProcessorEditor::OmbrivoxAudioProcessorEditor (OmbrivoxAudioProcessor* processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
 {
-    setSize (OmbrivoxUI::panelWidth, OmbrivoxUI::panelHeight);
+    setSize (PanelLayoutTable::panelWidth, PanelLayoutTable::panelHeight);
 
     // The panel sizes itself and stays at the origin whatever size the host
     // gives the window. Making it visible starts its poll.

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "NumberText.h"
+#include "ParameterTable.h"
 #include "PluginIdentity.h"
 #include "StateTextGuard.h"
 
@@ -9,28 +10,8 @@
 
 namespace
 {
-constexpr const char* parameterNames[OmbrivoxAudioProcessor::numParameters] = {
-    "HighFrequency", "LowFrequency",
-    "BassPre", "BassAttack", "BassRelease", "BassThreshold", "BassRatio", "BassPost",
-    "MidPre", "MidAttack", "MidRelease", "MidThreshold", "MidRatio", "MidPost",
-    "TreblePre", "TrebleAttack", "TrebleRelease", "TrebleThreshold", "TrebleRatio", "TreblePost",
-    "Drive", "Shape", "SoftKnee", "Tape", "Bypass", "Level"
-};
-
 constexpr const char* stateTag = "KTBOMBRSETTINGS";
 constexpr juce::uint32 stateMagic = 0x21324356;
-
-// Every parameter's start value, by index: also what a host's "reset to
-// default" sets.
-constexpr float parameterDefaults[OmbrivoxAudioProcessor::numParameters] = {
-    0.25f, 0.75f,                         // HighFrequency, LowFrequency
-    0.5f, 0.2f, 0.5f, 0.3f, 0.3f, 0.5f,   // Bass: Pre, Attack, Release, Threshold, Ratio, Post
-    0.5f, 0.1f, 0.2f, 0.4f, 0.4f, 0.5f,   // Mid
-    0.5f, 0.1f, 0.1f, 0.25f, 0.5f, 0.5f,  // Treble
-    0.25f, 0.25f,                         // Drive, Shape
-    1.0f, 1.0f, 0.0f,                     // SoftKnee, Tape, Bypass
-    0.5f                                  // Level
-};
 
 // A biquad designed at or above half the sample rate is unstable or
 // meaningless. At low sample rates (below about 40 kHz for the top of the
@@ -66,7 +47,7 @@ OmbrivoxAudioProcessor::OmbrivoxAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     for (int i = 0; i < numParameters; ++i)
-        storeParameter (i, parameterDefaults[i]);
+        storeParameter (i, ParameterTable::startValueOf (ParameterTable::rows[i]));
 }
 
 OmbrivoxAudioProcessor::~OmbrivoxAudioProcessor() = default;
@@ -314,9 +295,8 @@ void OmbrivoxAudioProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 juce::String OmbrivoxAudioProcessor::parameterName (int index)
 {
-    if (index < 0 || index >= numParameters)
-        return {};
-    return parameterNames[index];
+    const auto* row = ParameterTable::find (index);
+    return row != nullptr ? row->name : juce::String();
 }
 
 int OmbrivoxAudioProcessor::getNumParameters() { return numParameters; }
@@ -327,55 +307,51 @@ juce::String OmbrivoxAudioProcessor::getParameterID (int index)
 {
     // Hosts that key parameters by an ID (LV2 symbols, for one) need IDs that
     // are unique and start with a letter; the names are both.
-    if (index < 0 || index >= numParameters)
-        return NumberText::integer (index);
-    return parameterNames[index];
+    const auto* row = ParameterTable::find (index);
+    return row != nullptr ? juce::String (row->name) : NumberText::integer (index);
+}
+
+OmbrivoxAudioProcessor::ParameterField OmbrivoxAudioProcessor::fieldOf (int index)
+{
+    const auto* row = ParameterTable::find (index);
+    if (row == nullptr)
+        return {};
+
+    using Field = ParameterTable::Field;
+    switch (row->field)
+    {
+        case Field::highFrequency: return { &highFrequency, nullptr };
+        case Field::lowFrequency: return { &lowFrequency, nullptr };
+        case Field::bandSetting: return { &bandParam[row->bandRow][row->band], nullptr };
+        case Field::drive: return { &drive, nullptr };
+        case Field::shape: return { &shape, nullptr };
+        case Field::softKnee: return { nullptr, &softKnee };
+        case Field::tape: return { nullptr, &tape };
+        case Field::bypass: return { nullptr, &bypass };
+        case Field::level: return { &level, nullptr };
+    }
+    return {};
 }
 
 float OmbrivoxAudioProcessor::getParameter (int index)
 {
-    switch (index)
-    {
-        case highFrequencyParam: return relaxed (highFrequency);
-        case lowFrequencyParam: return relaxed (lowFrequency);
-        case driveParam: return relaxed (drive);
-        case shapeParam: return relaxed (shape);
-        case softKneeParam: return relaxed (softKnee) ? 1.0f : 0.0f;
-        case tapeParam: return relaxed (tape) ? 1.0f : 0.0f;
-        case bypassParam: return relaxed (bypass) ? 1.0f : 0.0f;
-        case levelParam: return relaxed (level);
-        default: break;
-    }
+    const auto field = fieldOf (index);
 
-    if (index >= firstBandParam && index < driveParam)
-    {
-        const int p = index - firstBandParam;
-        return relaxed (bandParam[p % numBandRows][p / numBandRows]);
-    }
-
+    if (field.number != nullptr)
+        return relaxed (*field.number);
+    if (field.onOff != nullptr)
+        return relaxed (*field.onOff) ? 1.0f : 0.0f;
     return 0.0f;
 }
 
 void OmbrivoxAudioProcessor::storeParameter (int index, float value)
 {
-    switch (index)
-    {
-        case highFrequencyParam: setRelaxed (highFrequency, value); break;
-        case lowFrequencyParam: setRelaxed (lowFrequency, value); break;
-        case driveParam: setRelaxed (drive, value); break;
-        case shapeParam: setRelaxed (shape, value); break;
-        case softKneeParam: setRelaxed (softKnee, switchIsOn (value)); break;
-        case tapeParam: setRelaxed (tape, switchIsOn (value)); break;
-        case bypassParam: setRelaxed (bypass, switchIsOn (value)); break;
-        case levelParam: setRelaxed (level, value); break;
-        default:
-            if (index >= firstBandParam && index < driveParam)
-            {
-                const int p = index - firstBandParam;
-                setRelaxed (bandParam[p % numBandRows][p / numBandRows], value);
-            }
-            break;
-    }
+    const auto field = fieldOf (index);
+
+    if (field.number != nullptr)
+        setRelaxed (*field.number, value);
+    else if (field.onOff != nullptr)
+        setRelaxed (*field.onOff, switchIsOn (value));
 }
 
 void OmbrivoxAudioProcessor::setParameter (int index, float value)
@@ -384,85 +360,79 @@ void OmbrivoxAudioProcessor::setParameter (int index, float value)
 
     storeParameter (index, value);
 
-    // Reconfigure only what the parameter feeds; Drive, Shape, Bypass and
-    // Level are read by every block as they are.
-    if (index == highFrequencyParam || index == lowFrequencyParam)
-        setupEq();
-    else if (index >= firstBandParam && index < driveParam)
-        setupComp ((index - firstBandParam) / numBandRows);
-    else if (index == softKneeParam)
-        for (int band = 0; band < numBands; ++band)
-            setupComp (band);
-    else if (index == tapeParam)
-        setupFinalEq();
+    if (const auto* row = ParameterTable::find (index))
+    {
+        using Reconfigures = ParameterTable::Reconfigures;
+        switch (row->reconfigures)
+        {
+            case Reconfigures::bandCompressors: setupComp (row->band); break;
+            case Reconfigures::allBandCompressors:
+                for (int band = 0; band < numBands; ++band)
+                    setupComp (band);
+                break;
+            case Reconfigures::crossover: setupEq(); break;
+            case Reconfigures::tapeSections: setupFinalEq(); break;
+            case Reconfigures::nothing: break;
+        }
+    }
 
     setRelaxed (lastChangedParameter, index);
 }
 
 float OmbrivoxAudioProcessor::getParameterDefaultValue (int index)
 {
-    if (index < 0 || index >= numParameters)
-        return 0.0f;
-    return parameterDefaults[index];
+    const auto* row = ParameterTable::find (index);
+    return row != nullptr ? ParameterTable::startValueOf (*row) : 0.0f;
 }
 
 const juce::String OmbrivoxAudioProcessor::getParameterText (int index)
 {
     const float v = getParameter (index);
 
-    switch (index)
+    // An index outside the set reads its 0.0 as a percentage.
+    const auto* row = ParameterTable::find (index);
+    const auto kind = row != nullptr ? row->text : ParameterTable::TextKind::percent;
+
+    using TextKind = ParameterTable::TextKind;
+    switch (kind)
     {
-        case highFrequencyParam:
-        case lowFrequencyParam:
+        case TextKind::upperCrossoverFrequency:
+        case TextKind::lowerCrossoverFrequency:
         {
-            const float u = index == highFrequencyParam ? v * 0.5f + 0.5f : v * 0.5f;
+            // The frequencies setupEq designs the crossover at.
+            const float u = kind == TextKind::upperCrossoverFrequency ? v * 0.5f + 0.5f : v * 0.5f;
             const float f = valToFreq (u);
             return NumberText::integer (NumberText::truncateToInt (std::floor (f + 0.5f))) + " Hz";
         }
 
-        case softKneeParam:
-        case tapeParam:
-        case bypassParam:
+        case TextKind::onOff:
             return v != 0.0f ? "ON" : "OFF";
 
-        case levelParam:
-            break;
+        case TextKind::percent:
+            return NumberText::integer (NumberText::truncateToInt (v * 100.0f)) + " %";
 
-        case driveParam:
-        case shapeParam:
-        default:
-            if (index < firstBandParam || index >= driveParam)
-                return NumberText::integer (NumberText::truncateToInt (v * 100.0f)) + " %";
-            break;
-    }
-
-    const int row = index == levelParam ? static_cast<int> (preRow) : (index - firstBandParam) % numBandRows;
-
-    switch (row)
-    {
-        case attackRow:
+        case TextKind::attackTime:
             return NumberText::integer (NumberText::truncateToInt (v * 1000.0f + 1.0f)) + " ms";
 
-        case releaseRow:
+        case TextKind::releaseTime:
             return NumberText::integer (NumberText::truncateToInt (v * 5000.0f + 5.0f)) + " ms";
 
-        case thresholdRow:
+        case TextKind::thresholdLevel:
             return NumberText::decibels (((v - 1.0f) * 80.0f) / 2.0f, -100.0f);
 
-        case ratioRow:
+        case TextKind::ratio:
             if (v >= 0.9999f)
                 return "+Inf:1";
             return NumberText::twoDecimals (1.0f / (1.0f - v)) + ":1";
 
-        case preRow:
-        case postRow:
-        default:
+        case TextKind::gainLevel:
         {
             const float g = v * 2.0f;
             const float dB = g > 0.0f ? juce::jmax (-100.0f, std::log10 (g) * 20.0f) : -100.0f;
             return NumberText::decibels (dB, -100.0f);
         }
     }
+    return {};
 }
 
 //==============================================================================
@@ -470,8 +440,8 @@ void OmbrivoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);
 
-    for (int i = 0; i < getNumParameters(); ++i)
-        xml.setAttribute (getParameterName (i), NumberText::nineDigits (static_cast<double> (getParameter (i))));
+    for (int i = 0; i < numParameters; ++i)
+        xml.setAttribute (ParameterTable::rows[i].name, NumberText::nineDigits (static_cast<double> (getParameter (i))));
 
     const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     const auto utf8 = text.toRawUTF8();
@@ -506,7 +476,7 @@ void OmbrivoxAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto name = getParameterName (i);
+        const juce::String name (ParameterTable::rows[i].name);
 
         if (! xml->hasAttribute (name))
             continue;

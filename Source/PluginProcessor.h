@@ -134,6 +134,15 @@ private:
     // host has given none.
     double designSampleRate() const;
 
+    // The field behind a parameter index: a float, or a switch kept as a
+    // bool; neither for an index outside 0-25.
+    struct ParameterField
+    {
+        std::atomic<float>* number = nullptr;
+        std::atomic<bool>* onOff = nullptr;
+    };
+    ParameterField fieldOf (int index);
+
     // Stores a parameter value in its field, nothing else.
     void storeParameter (int index, float value);
 

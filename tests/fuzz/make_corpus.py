@@ -5,16 +5,31 @@ Run from this directory: python3 make_corpus.py
 Seeds: valid saved states and the damaged kinds a host or an old project
 file can bring.
 """
+import os
 import random
+import re
 import struct
 
-NAMES = ["HighFrequency", "LowFrequency", "BassPre", "BassAttack", "BassRelease", "BassThreshold", "BassRatio",
-         "BassPost", "MidPre", "MidAttack", "MidRelease", "MidThreshold", "MidRatio", "MidPost", "TreblePre",
-         "TrebleAttack", "TrebleRelease", "TrebleThreshold", "TrebleRatio", "TreblePost", "Drive", "Shape",
-         "SoftKnee", "Tape", "Bypass", "Level"]
-DEFAULTS = ["0.25", "0.75", "0.5", "0.200000003", "0.5", "0.300000012", "0.300000012", "0.5", "0.5", "0.100000001",
-            "0.200000003", "0.400000006", "0.400000006", "0.5", "0.5", "0.100000001", "0.100000001", "0.25", "0.5",
-            "0.5", "0.25", "0.25", "1", "1", "0", "0.5"]
+PARAMETER_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Source", "ParameterTable.h")
+
+
+def parameter_rows():
+    """(name, start value) of every row of the processor's parameter table, in index order."""
+    with open(PARAMETER_TABLE) as f:
+        source = f.read()
+    table = source[source.index("rows[] = {"):]
+    table = table[:table.index("};")]
+    return re.findall(r'\{ "(\w+)",\s*([0-9.]+),', table)
+
+
+def saved_value_text(value):
+    """A start value as a saved state writes it: the float's "%.9g"."""
+    return "%.9g" % struct.unpack("f", struct.pack("f", float(value)))[0]
+
+
+ROWS = parameter_rows()
+NAMES = [name for name, _ in ROWS]
+DEFAULTS = [saved_value_text(value) for _, value in ROWS]
 MAGIC = 0x21324356
 
 

@@ -8,6 +8,9 @@
 #include "Components/KTBScreen.h"
 #include "Components/KTBSlider.h"
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 bool isImageButton (PanelChild child)
@@ -249,4 +252,41 @@ TEST (PanelLifetime, EditorsOpenTogetherAndCloseInAnyOrder)
         b.reset();
         a.reset();
     }
+}
+
+TEST (PanelLifetime, ChildrenAreDeletedInCreationOrder)
+{
+    // Each child, as it goes, finds every child created after it still in
+    // the panel and every one created before it gone.
+    struct DeletionRecorder : juce::ComponentListener
+    {
+        std::vector<juce::Component*> deleted;
+        std::vector<int> childrenLeft;
+
+        void componentBeingDeleted (juce::Component& component) override
+        {
+            deleted.push_back (&component);
+            childrenLeft.push_back (component.getParentComponent() != nullptr
+                                        ? component.getParentComponent()->getNumChildComponents()
+                                        : -1);
+        }
+    };
+
+    OmbrivoxAudioProcessor processor;
+    auto panel = std::make_unique<OmbrivoxUI> (&processor);
+    ASSERT_EQ (panel->getNumChildComponents(), (int) numPanelChildren);
+
+    DeletionRecorder recorder;
+    std::vector<juce::Component*> creationOrder;
+    for (auto* c : panel->getChildren())
+    {
+        creationOrder.push_back (c);
+        c->addComponentListener (&recorder);
+    }
+
+    panel.reset();
+
+    EXPECT_EQ (recorder.deleted, creationOrder);
+    for (size_t i = 0; i < recorder.childrenLeft.size(); ++i)
+        EXPECT_EQ (recorder.childrenLeft[i], (int) (numPanelChildren - i)) << i;
 }

@@ -1,26 +1,35 @@
 #include "ParameterSettings.h"
 
 #include "NumberText.h"
+#include "ParameterTable.h"
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-int numParameters (juce::AudioProcessor& p) { return p.getNumParameters(); }
-juce::String nameOf (juce::AudioProcessor& p, int index) { return p.getParameterName (index); }
 float valueOf (juce::AudioProcessor& p, int index) { return p.getParameter (index); }
 juce::String textOf (juce::AudioProcessor& p, int index) { return p.getParameterText (index); }
 void setValue (juce::AudioProcessor& p, int index, float value) { p.setParameter (index, value); }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-juce::String validNames (juce::AudioProcessor& p)
+juce::String validNames()
 {
     juce::StringArray names;
-    for (int i = 0; i < numParameters (p); ++i)
-        names.add (nameOf (p, i));
+    for (const auto& row : ParameterTable::rows)
+        names.add (row.name);
     return "the parameters are: " + names.joinIntoString (", ");
+}
+
+// The index of the parameter a host shows under this name, or -1.
+int indexNamed (const juce::String& name)
+{
+    for (int i = 0; i < (int) std::size (ParameterTable::rows); ++i)
+        if (name == ParameterTable::rows[i].name)
+            return i;
+    return -1;
 }
 
 // The whole text must be a finite decimal number, written with a full stop
@@ -80,22 +89,18 @@ juce::String saveState (OmbrivoxAudioProcessor& processor, const juce::File& fil
 juce::String applySetting (OmbrivoxAudioProcessor& processor, const juce::String& setting)
 {
     if (! setting.containsChar ('='))
-        return "--param takes Name=value, not \"" + setting + "\"; " + validNames (processor);
+        return "--param takes Name=value, not \"" + setting + "\"; " + validNames();
 
     const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
     const auto valueText = setting.fromFirstOccurrenceOf ("=", false, false).trim();
 
-    int index = -1;
-    for (int i = 0; i < numParameters (processor); ++i)
-        if (nameOf (processor, i) == name)
-            index = i;
-
+    const int index = indexNamed (name);
     if (index < 0)
-        return "unknown parameter \"" + name + "\"; " + validNames (processor);
+        return "unknown parameter \"" + name + "\"; " + validNames();
 
     double value = 0.0;
     if (! parseNumber (valueText, value))
-        return "--param " + name + ": \"" + valueText + "\" is not a number; " + validNames (processor);
+        return "--param " + name + ": \"" + valueText + "\" is not a number; " + validNames();
 
     // Hosts send normalised values; anything else means a mistake.
     if (value < 0.0 || value > 1.0)
@@ -108,9 +113,9 @@ juce::String applySetting (OmbrivoxAudioProcessor& processor, const juce::String
 juce::String listParameters (OmbrivoxAudioProcessor& processor)
 {
     juce::String table;
-    for (int i = 0; i < numParameters (processor); ++i)
+    for (int i = 0; i < (int) std::size (ParameterTable::rows); ++i)
         table << juce::String (i).paddedLeft (' ', 2) << "  "
-              << nameOf (processor, i).paddedRight (' ', 16)
+              << juce::String (ParameterTable::rows[i].name).paddedRight (' ', 16)
               << NumberText::nineDigits (static_cast<double> (valueOf (processor, i))).paddedRight (' ', 13)
               << textOf (processor, i) << "\n";
     return table;
