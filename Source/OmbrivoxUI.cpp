@@ -111,12 +111,11 @@ OmbrivoxUI::OmbrivoxUI (OmbrivoxAudioProcessor* processorToUse)
     // Creation order is stacking order: where children overlap (neighbouring
     // knobs, the solo keys over the crossover knobs) the later one takes the
     // click.
-    forEachChild ([this, processorToUse] (auto*& child, const PanelLayoutTable::Row& row)
-                  {
-                      child = newChild<ChildOf<decltype (child)>> (processorToUse);
-                      addAndMakeVisible (child);
-                      configure (*child, row);
-                  });
+    forEachChild ([this, processorToUse] (auto*& child, const PanelLayoutTable::Row& row) {
+        child = newChild<ChildOf<decltype (child)>> (processorToUse);
+        addAndMakeVisible (child);
+        configure (*child, row);
+    });
 
     backgroundImage = juce::ImageCache::getFromMemory (_2_backgroundOff_png, _2_backgroundOff_pngSize);
 
@@ -130,11 +129,10 @@ OmbrivoxUI::OmbrivoxUI (OmbrivoxAudioProcessor* processorToUse)
 
     // A double-click returns a knob to its parameter's start value. The empty
     // modifier set keeps JUCE from also resetting on an Alt+click.
-    forEachChild ([] (auto* child, const PanelLayoutTable::Row& row)
-                  {
-                      if constexpr (isKnob<ChildOf<decltype (child)>>)
-                          child->setDoubleClickReturnValue (true, ParameterTable::rows[row.parameter].startValue, juce::ModifierKeys());
-                  });
+    forEachChild ([] (auto* child, const PanelLayoutTable::Row& row) {
+        if constexpr (isKnob<ChildOf<decltype (child)>>)
+            child->setDoubleClickReturnValue (true, ParameterTable::rows[row.parameter].startValue, juce::ModifierKeys());
+    });
 
     versionLabel->setText (juce::String (OMBRIVOX_ID_PLUGIN_NAME) + " " + OMBRIVOX_ID_VERSION, juce::dontSendNotification);
 
@@ -260,12 +258,11 @@ int OmbrivoxUI::parameterOf (const juce::Slider* slider)
     int parameter = -1;
 
     if (slider != nullptr)
-        forEachChild ([slider, &parameter] (auto* child, const PanelLayoutTable::Row& row)
-                      {
-                          if constexpr (isKnob<ChildOf<decltype (child)>>)
-                              if (child == slider)
-                                  parameter = row.parameter;
-                      });
+        forEachChild ([slider, &parameter] (auto* child, const PanelLayoutTable::Row& row) {
+            if constexpr (isKnob<ChildOf<decltype (child)>>)
+                if (child == slider)
+                    parameter = row.parameter;
+        });
 
     return parameter;
 }
@@ -274,12 +271,11 @@ KTBSlider* OmbrivoxUI::knobFor (int parameter)
 {
     KTBSlider* knob = nullptr;
 
-    forEachChild ([parameter, &knob] (auto* child, const PanelLayoutTable::Row& row)
-                  {
-                      if constexpr (isKnob<ChildOf<decltype (child)>>)
-                          if (row.parameter == parameter)
-                              knob = child;
-                  });
+    forEachChild ([parameter, &knob] (auto* child, const PanelLayoutTable::Row& row) {
+        if constexpr (isKnob<ChildOf<decltype (child)>>)
+            if (row.parameter == parameter)
+                knob = child;
+    });
 
     return knob;
 }
@@ -339,7 +335,7 @@ void OmbrivoxUI::buttonClicked (juce::Button* button)
         // Solo is a listening aid, not a parameter: no host sees it and no
         // state saves it. The key shows the new state at the next poll.
         const int band = button == trebleSoloButton ? trebleBand
-                       : button == midSoloButton    ? midBand
+                         : button == midSoloButton  ? midBand
                                                     : bassBand;
         processor->setSolo (band, ! processor->getSolo (band));
     }

@@ -86,7 +86,6 @@ void OmbrivoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     for (int i = 0; i < n; ++i)
         finalEqs.add (new KTBEqualizer())->reserveFilters (6);
     setupFinalEq();
-
 }
 
 void OmbrivoxAudioProcessor::releaseResources()

@@ -107,20 +107,20 @@ void processBlockBench (benchmark::State& state, Setting setting, const char* fo
 // Every setting on every form: the widest form first, then the forms that
 // processors without AVX-512 (Avx2) and without AVX2 (StandardLibrary) take.
 // A form this processor lacks reports an error instead of a time.
-#define OMBRIVOX_FORM_BENCHMARKS(form)                                                                                     \
-    void BM_ProcessBlock_Defaults_##form (benchmark::State& state) { processBlockBench (state, Setting::defaults, #form); }   \
-    void BM_ProcessBlock_TapeOff_##form (benchmark::State& state) { processBlockBench (state, Setting::tapeOff, #form); }     \
-    void BM_ProcessBlock_AllCompressing_##form (benchmark::State& state) { processBlockBench (state, Setting::allCompressing, #form); }
+#define OMBRIVOX_FORM_BENCHMARKS(form)                                                                                   \
+ void BM_ProcessBlock_Defaults_##form (benchmark::State& state) { processBlockBench (state, Setting::defaults, #form); } \
+ void BM_ProcessBlock_TapeOff_##form (benchmark::State& state) { processBlockBench (state, Setting::tapeOff, #form); }   \
+ void BM_ProcessBlock_AllCompressing_##form (benchmark::State& state) { processBlockBench (state, Setting::allCompressing, #form); }
 
 OMBRIVOX_FORM_BENCHMARKS (Avx512)
 OMBRIVOX_FORM_BENCHMARKS (Avx2)
 OMBRIVOX_FORM_BENCHMARKS (StandardLibrary)
 } // namespace
 
-#define OMBRIVOX_REGISTER_FORM(form)                                                    \
-    BENCHMARK (BM_ProcessBlock_Defaults_##form)->Arg (64)->Arg (512)->Arg (2048);       \
-    BENCHMARK (BM_ProcessBlock_TapeOff_##form)->Arg (64)->Arg (512)->Arg (2048);        \
-    BENCHMARK (BM_ProcessBlock_AllCompressing_##form)->Arg (64)->Arg (512)->Arg (2048);
+#define OMBRIVOX_REGISTER_FORM(form)                                           \
+ BENCHMARK (BM_ProcessBlock_Defaults_##form)->Arg (64)->Arg (512)->Arg (2048); \
+ BENCHMARK (BM_ProcessBlock_TapeOff_##form)->Arg (64)->Arg (512)->Arg (2048);  \
+ BENCHMARK (BM_ProcessBlock_AllCompressing_##form)->Arg (64)->Arg (512)->Arg (2048);
 
 OMBRIVOX_REGISTER_FORM (Avx512)
 OMBRIVOX_REGISTER_FORM (Avx2)

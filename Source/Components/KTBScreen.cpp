@@ -26,8 +26,8 @@ juce::Colour bandColour (int band)
 {
     switch (band)
     {
-        case 0:  return juce::Colours::red;
-        case 1:  return juce::Colours::yellow;
+        case 0: return juce::Colours::red;
+        case 1: return juce::Colours::yellow;
         default: return juce::Colours::blue;
     }
 }
@@ -76,9 +76,9 @@ void KTBScreen::paint (juce::Graphics& g)
 {
     switch (displayMode)
     {
-        case 0:  paintLogo (g);  break;
-        case 1:  paintGraph (g); break;
-        case 2:  paintComp (g);  break;
+        case 0: paintLogo (g); break;
+        case 1: paintGraph (g); break;
+        case 2: paintComp (g); break;
         default: paintDrive (g); break;
     }
 

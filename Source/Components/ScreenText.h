@@ -14,12 +14,12 @@
 // which would lose the part of a line that reaches outside its box.
 namespace ScreenText
 {
-    // The glyphs of the line, already placed in the box.
-    juce::GlyphArrangement layOut (const juce::Font& font, const juce::String& text,
-                                   juce::Rectangle<float> box, juce::Justification justification,
-                                   bool useEllipsis);
+// The glyphs of the line, already placed in the box.
+juce::GlyphArrangement layOut (const juce::Font& font, const juce::String& text,
+                               juce::Rectangle<float> box, juce::Justification justification,
+                               bool useEllipsis);
 
-    // Draws the line in the graphics context's current font and colour.
-    void draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
-               juce::Justification justification, bool useEllipsis);
+// Draws the line in the graphics context's current font and colour.
+void draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
+           juce::Justification justification, bool useEllipsis);
 }

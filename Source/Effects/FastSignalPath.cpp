@@ -90,8 +90,15 @@ struct SectionLanes
 
     inline __attribute__ ((always_inline)) void load (int lane, const KTBBiquad& s) noexcept
     {
-        b0[lane] = s.b0; b1[lane] = s.b1; b2[lane] = s.b2; a1[lane] = s.a1; a2[lane] = s.a2;
-        x1[lane] = s.x1; x2[lane] = s.x2; y1[lane] = s.y1; y2[lane] = s.y2;
+        b0[lane] = s.b0;
+        b1[lane] = s.b1;
+        b2[lane] = s.b2;
+        a1[lane] = s.a1;
+        a2[lane] = s.a2;
+        x1[lane] = s.x1;
+        x2[lane] = s.x2;
+        y1[lane] = s.y1;
+        y2[lane] = s.y2;
     }
 
     // True when every state is at most bound in magnitude (and none is NaN).
@@ -103,7 +110,10 @@ struct SectionLanes
 
     inline __attribute__ ((always_inline)) void store (int lane, KTBBiquad& s) const noexcept
     {
-        s.x1 = x1[lane]; s.x2 = x2[lane]; s.y1 = y1[lane]; s.y2 = y2[lane];
+        s.x1 = x1[lane];
+        s.x2 = x2[lane];
+        s.y1 = y1[lane];
+        s.y2 = y2[lane];
     }
 
     // The sections' step, the terms summed left to right, with the snap to
@@ -261,7 +271,7 @@ inline __attribute__ ((always_inline)) void FastSignalPath::runCompressors (KTBC
 
     // The detectors. Band samples within the crossover's safe magnitude cannot
     // overflow the pre gain, so only other chunks pay for its guard.
-    const auto detect = [&] (auto guardedTag) __attribute__ ((always_inline))
+    const auto detect = [&](auto guardedTag) __attribute__ ((always_inline))
     {
         constexpr bool guarded = decltype (guardedTag)::value;
         for (int i = 0; i < n; ++i)
@@ -408,7 +418,7 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
                 crossover.load (2 * ch + 1, *channels[ch].highPass);
             }
 
-            const auto split = [&] (auto guardedTag) __attribute__ ((always_inline))
+            const auto split = [&](auto guardedTag) __attribute__ ((always_inline))
             {
                 constexpr bool guarded = decltype (guardedTag)::value;
                 for (int i = 0; i < n; ++i)
@@ -536,7 +546,10 @@ void FastSignalPath::processTwo (const Channel* c, int n, const BlockSettings& s
  #define OMBRIVOX_VEX
 #endif
 
-OMBRIVOX_VEX void FastSignalPath::processOneVex (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<1> (c, n, s, m, k); }
+OMBRIVOX_VEX void FastSignalPath::processOneVex (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept
+{
+    processGroup<1> (c, n, s, m, k);
+}
 OMBRIVOX_VEX void FastSignalPath::processTwoVex (const Channel* c, int n, const BlockSettings& s, BlockMeter& m, const exactmath::VectorKernels& k) noexcept { processGroup<2> (c, n, s, m, k); }
 
 const FastSignalPath::ChunkLoops FastSignalPath::plainLoops { &FastSignalPath::processOne, &FastSignalPath::processTwo };

@@ -76,7 +76,6 @@ public:
     }
 
 private:
-
     float pre;
     float attack;
     float release;

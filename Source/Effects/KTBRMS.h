@@ -55,7 +55,6 @@ public:
     void setRMSLevel (float level) noexcept { rmsLevel = level; }
 
 private:
-
     float timeConstant;
     float coefficient = 0.0f;
     float rmsLevel;

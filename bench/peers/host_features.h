@@ -17,7 +17,11 @@ typedef struct
     uint32_t capacity;
 } UridTable;
 
-enum { HOST_OPTION_COUNT = 5, HOST_FEATURE_COUNT = 7 };
+enum
+{
+    HOST_OPTION_COUNT = 5,
+    HOST_FEATURE_COUNT = 7
+};
 
 typedef struct
 {
@@ -38,8 +42,8 @@ typedef struct
 
 /* The URID table lives as long as the host: plug-ins keep the URIDs they
    mapped, so it is created once and only the block options change. */
-void host_features_init(HostFeatures* host, int32_t atom_capacity);
-void host_features_free(HostFeatures* host);
-void host_features_set_block(HostFeatures* host, uint32_t block, double rate);
-LV2_URID host_map(HostFeatures* host, const char* uri);
-int host_offers(const HostFeatures* host, const char* feature_uri);
+void host_features_init (HostFeatures* host, int32_t atom_capacity);
+void host_features_free (HostFeatures* host);
+void host_features_set_block (HostFeatures* host, uint32_t block, double rate);
+LV2_URID host_map (HostFeatures* host, const char* uri);
+int host_offers (const HostFeatures* host, const char* feature_uri);

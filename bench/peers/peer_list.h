@@ -12,7 +12,13 @@
    begins a comment. */
 #include <stdint.h>
 
-enum { PEER_MAX_SETTINGS = 64, PEER_MAX_METERS = 16, PEER_TEXT = 256, PEER_URI = 512 };
+enum
+{
+    PEER_MAX_SETTINGS = 64,
+    PEER_MAX_METERS = 16,
+    PEER_TEXT = 256,
+    PEER_URI = 512
+};
 
 typedef struct
 {
@@ -30,4 +36,4 @@ typedef struct
 /* Returns the number of entries read, or -1 after printing why the file is
    unusable. A malformed line is an error, not a skipped line: a setting that
    silently went missing would time the wrong operating point. */
-int peer_list_read(const char* path, PeerEntry* entries, int capacity);
+int peer_list_read (const char* path, PeerEntry* entries, int capacity);

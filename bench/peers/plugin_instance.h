@@ -11,7 +11,11 @@
 #include <lv2/atom/atom.h>
 #include <stddef.h>
 
-enum { INSTANCE_ATOM_CAPACITY = 8192, INSTANCE_REASON = 512 };
+enum
+{
+    INSTANCE_ATOM_CAPACITY = 8192,
+    INSTANCE_REASON = 512
+};
 
 typedef struct
 {
@@ -47,11 +51,11 @@ typedef struct
 } PluginInstance;
 
 /* Always leaves `p` in a state plugin_instance_close accepts. */
-void plugin_instance_open(PluginInstance* p, const PeerEntry* entry, LilvWorld* world, const LilvPlugins* plugins,
-                          HostFeatures* host, uint32_t block, double rate);
+void plugin_instance_open (PluginInstance* p, const PeerEntry* entry, LilvWorld* world, const LilvPlugins* plugins,
+                           HostFeatures* host, uint32_t block, double rate);
 
 /* Runs one block of the test signal and returns the microseconds run() took.
    `record` adds the block's input and output to the level and meter counts. */
-double plugin_instance_run(PluginInstance* p, HostFeatures* host, const TestSignal* signal, int record);
+double plugin_instance_run (PluginInstance* p, HostFeatures* host, const TestSignal* signal, int record);
 
-void plugin_instance_close(PluginInstance* p);
+void plugin_instance_close (PluginInstance* p);

@@ -4,7 +4,10 @@
    into a cheap steady state. The same signal for all, so the times compare. */
 #include <stdint.h>
 
-enum { TEST_SIGNAL_CHANNELS = 2 };
+enum
+{
+    TEST_SIGNAL_CHANNELS = 2
+};
 
 typedef struct
 {
@@ -12,5 +15,5 @@ typedef struct
     uint32_t length;
 } TestSignal;
 
-int test_signal_create(TestSignal* signal, double rate);
-void test_signal_free(TestSignal* signal);
+int test_signal_create (TestSignal* signal, double rate);
+void test_signal_free (TestSignal* signal);

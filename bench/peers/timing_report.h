@@ -8,9 +8,9 @@
 
 typedef struct
 {
-    int measured;             /* 0: skipped, see status */
+    int measured; /* 0: skipped, see status */
     char status[INSTANCE_REASON + 16];
-    double* repetition_us;    /* mean time per block in each repetition */
+    double* repetition_us; /* mean time per block in each repetition */
     double median_us, min_us, p99_us, max_us;
     double input_db, output_db;
     char latency[32];
@@ -18,15 +18,15 @@ typedef struct
 } Measurement;
 
 /* Takes ownership of `repetition_us`; sorts `block_us`. */
-void measurement_take(Measurement* m, const PluginInstance* p, double* repetition_us, uint32_t repetitions,
-                      double* block_us, size_t block_count);
-void measurement_free(Measurement* m);
+void measurement_take (Measurement* m, const PluginInstance* p, double* repetition_us, uint32_t repetitions,
+                       double* block_us, size_t block_count);
+void measurement_free (Measurement* m);
 
-void report_details(FILE* out, const PeerEntry* entries, const Measurement* row, int count, uint32_t block,
-                    double rate);
+void report_details (FILE* out, const PeerEntry* entries, const Measurement* row, int count, uint32_t block,
+                     double rate);
 
 /* Prints the ratio table, one column per (ours entry, block size), when the
    list has an entry of ours; returns 1 when one of them was not measured or
    its output was not finite and audible. */
-int report_ratios(FILE* out, const PeerEntry* entries, int count, Measurement* const* per_block,
-                  const uint32_t* blocks, int block_count, uint32_t repetitions);
+int report_ratios (FILE* out, const PeerEntry* entries, int count, Measurement* const* per_block,
+                   const uint32_t* blocks, int block_count, uint32_t repetitions);

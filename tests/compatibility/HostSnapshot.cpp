@@ -233,11 +233,16 @@ juce::String render (const RenderCase& c)
 
 juce::String kindOf (juce::Component& c)
 {
-    if (dynamic_cast<KTBSlider*> (&c) != nullptr) return "KTBSlider";
-    if (dynamic_cast<KTBScreen*> (&c) != nullptr) return "KTBScreen";
-    if (dynamic_cast<KTBMicroSwitch*> (&c) != nullptr) return "KTBMicroSwitch";
-    if (dynamic_cast<juce::ImageButton*> (&c) != nullptr) return "ImageButton";
-    if (dynamic_cast<juce::Label*> (&c) != nullptr) return "Label";
+    if (dynamic_cast<KTBSlider*> (&c) != nullptr)
+        return "KTBSlider";
+    if (dynamic_cast<KTBScreen*> (&c) != nullptr)
+        return "KTBScreen";
+    if (dynamic_cast<KTBMicroSwitch*> (&c) != nullptr)
+        return "KTBMicroSwitch";
+    if (dynamic_cast<juce::ImageButton*> (&c) != nullptr)
+        return "ImageButton";
+    if (dynamic_cast<juce::Label*> (&c) != nullptr)
+        return "Label";
     return "other";
 }
 
@@ -339,14 +344,14 @@ juce::String states()
 {
     juce::String out;
 
-    struct StateCase { const char* name; std::vector<std::pair<int, float>> settings; };
+    struct StateCase
+    {
+        const char* name;
+        std::vector<std::pair<int, float>> settings;
+    };
     const StateCase cases[] = {
         { "defaults", {} },
-        { "every parameter moved", { { 0, 0.123456789f }, { 1, 0.987654321f }, { 2, 0.0f }, { 3, 1.0f }, { 4, 1.0e-7f },
-                                     { 5, 0.3333333f }, { 6, 0.9999f }, { 7, 0.75f }, { 8, 0.1f }, { 9, 0.2f },
-                                     { 10, 0.3f }, { 11, 0.6f }, { 12, 0.7f }, { 13, 0.8f }, { 14, 0.9f }, { 15, 0.05f },
-                                     { 16, 0.95f }, { 17, 0.01f }, { 18, 0.0f }, { 19, 1.0f }, { 20, 0.66f }, { 21, 0.77f },
-                                     { 22, 0.0f }, { 23, 0.0f }, { 24, 1.0f }, { 25, 0.0f } } },
+        { "every parameter moved", { { 0, 0.123456789f }, { 1, 0.987654321f }, { 2, 0.0f }, { 3, 1.0f }, { 4, 1.0e-7f }, { 5, 0.3333333f }, { 6, 0.9999f }, { 7, 0.75f }, { 8, 0.1f }, { 9, 0.2f }, { 10, 0.3f }, { 11, 0.6f }, { 12, 0.7f }, { 13, 0.8f }, { 14, 0.9f }, { 15, 0.05f }, { 16, 0.95f }, { 17, 0.01f }, { 18, 0.0f }, { 19, 1.0f }, { 20, 0.66f }, { 21, 0.77f }, { 22, 0.0f }, { 23, 0.0f }, { 24, 1.0f }, { 25, 0.0f } } },
         { "switches on their thresholds", { { 22, 0.4999f }, { 23, 0.5f }, { 24, 0.5001f } } },
         { "values out of range", { { 0, 1.5f }, { 3, -0.25f }, { 25, 2.0f }, { 20, -0.0f } } },
         { "indices out of range", { { -1, 0.9f }, { 26, 0.9f }, { 1000, 0.1f } } },
@@ -398,10 +403,7 @@ juce::String states()
 juce::String renders()
 {
     const std::vector<std::pair<int, float>> moved = {
-        { 0, 0.6f }, { 1, 0.3f }, { 2, 0.7f }, { 3, 0.05f }, { 4, 0.3f }, { 5, 0.15f }, { 6, 0.8f }, { 7, 0.6f },
-        { 8, 0.4f }, { 9, 0.02f }, { 10, 0.05f }, { 11, 0.2f }, { 12, 0.9f }, { 13, 0.45f }, { 14, 0.65f },
-        { 15, 0.01f }, { 16, 0.02f }, { 17, 0.1f }, { 18, 0.9999f }, { 19, 0.55f }, { 20, 0.9f }, { 21, 0.7f },
-        { 22, 0.0f }, { 23, 0.0f }, { 25, 0.6f }
+        { 0, 0.6f }, { 1, 0.3f }, { 2, 0.7f }, { 3, 0.05f }, { 4, 0.3f }, { 5, 0.15f }, { 6, 0.8f }, { 7, 0.6f }, { 8, 0.4f }, { 9, 0.02f }, { 10, 0.05f }, { 11, 0.2f }, { 12, 0.9f }, { 13, 0.45f }, { 14, 0.65f }, { 15, 0.01f }, { 16, 0.02f }, { 17, 0.1f }, { 18, 0.9999f }, { 19, 0.55f }, { 20, 0.9f }, { 21, 0.7f }, { 22, 0.0f }, { 23, 0.0f }, { 25, 0.6f }
     };
 
     const RenderCase cases[] = {
@@ -412,10 +414,7 @@ juce::String renders()
         { "bypassed", 2, 44100.0, { 512 }, 4096, { { 24, 1.0f } }, {} },
         { "low sample rate", 2, 22050.0, { 256 }, 11025, { { 0, 1.0f }, { 1, 0.0f } }, {} },
         { "high sample rate", 2, 96000.0, { 1024 }, 24000, { { 20, 1.0f }, { 21, 0.0f } }, {} },
-        { "automation between blocks", 2, 44100.0, { 256, 128 }, 22050, {},
-          { { 4, 0, 0.9f }, { 8, 1, 0.1f }, { 12, 6, 0.9f }, { 16, 22, 0.0f }, { 20, 23, 0.0f }, { 24, 20, 1.0f },
-            { 28, 21, 0.9f }, { 32, 25, 0.2f }, { 36, 24, 1.0f }, { 40, 24, 0.0f }, { 44, 17, 0.0f }, { 48, 23, 1.0f },
-            { 52, -1, 1.0f }, { 60, -1, 0.0f }, { 64, -2, 1.0f }, { 66, -3, 1.0f }, { 70, -2, 0.0f } } },
+        { "automation between blocks", 2, 44100.0, { 256, 128 }, 22050, {}, { { 4, 0, 0.9f }, { 8, 1, 0.1f }, { 12, 6, 0.9f }, { 16, 22, 0.0f }, { 20, 23, 0.0f }, { 24, 20, 1.0f }, { 28, 21, 0.9f }, { 32, 25, 0.2f }, { 36, 24, 1.0f }, { 40, 24, 0.0f }, { 44, 17, 0.0f }, { 48, 23, 1.0f }, { 52, -1, 1.0f }, { 60, -1, 0.0f }, { 64, -2, 1.0f }, { 66, -3, 1.0f }, { 70, -2, 0.0f } } },
     };
 
     juce::String out;
@@ -433,18 +432,18 @@ juce::String panel()
     OmbrivoxAudioProcessor processor;
     {
         OmbrivoxUI ui (&processor);
-        out << "panel " << ui.getWidth() << "x" << ui.getHeight() << ", as created\n" << describeChildren (ui);
+        out << "panel " << ui.getWidth() << "x" << ui.getHeight() << ", as created\n"
+            << describeChildren (ui);
 
-        const std::pair<int, float> moved[] = { { 0, 0.61f }, { 1, 0.12f }, { 5, 0.9f }, { 9, 0.33f }, { 14, 0.05f },
-                                                 { 19, 0.95f }, { 20, 0.7f }, { 21, 0.4f }, { 22, 0.0f }, { 23, 0.0f },
-                                                 { 24, 1.0f }, { 25, 0.8f } };
+        const std::pair<int, float> moved[] = { { 0, 0.61f }, { 1, 0.12f }, { 5, 0.9f }, { 9, 0.33f }, { 14, 0.05f }, { 19, 0.95f }, { 20, 0.7f }, { 21, 0.4f }, { 22, 0.0f }, { 23, 0.0f }, { 24, 1.0f }, { 25, 0.8f } };
         for (const auto& [index, value] : moved)
             setValue (processor, index, value);
         processor.setSolo (0, true);
         processor.setSolo (2, true);
 
         ui.updateUI();
-        out << "after a poll of moved settings\n" << describeChildren (ui);
+        out << "after a poll of moved settings\n"
+            << describeChildren (ui);
     }
 
     // The editor window around the panel.
@@ -459,8 +458,7 @@ juce::String renderTool (const juce::File& tool)
     const auto directory = juce::File::createTempFile ("ombrivox-snapshot");
     directory.createDirectory();
 
-    const auto run = [&] (const juce::StringArray& arguments)
-    {
+    const auto run = [&] (const juce::StringArray& arguments) {
         juce::StringArray command { tool.getFullPathName() };
         command.addArray (arguments);
         juce::ChildProcess child;
@@ -472,8 +470,7 @@ juce::String renderTool (const juce::File& tool)
         return output.replace (directory.getFullPathName(), "DIR") + "exit " + juce::String (child.getExitCode()) + "\n";
     };
 
-    const auto fileDigest = [] (const juce::File& file)
-    {
+    const auto fileDigest = [] (const juce::File& file) {
         juce::MemoryBlock data;
         if (! file.loadFileAsData (data))
             return juce::String ("missing\n");
@@ -487,26 +484,32 @@ juce::String renderTool (const juce::File& tool)
     const auto movedDemo = directory.getChildFile ("moved-demo.wav");
 
     juce::String out;
-    out << "--list\n" << run ({ "--list" });
+    out << "--list\n"
+        << run ({ "--list" });
 
     auto movedList = moved;
     movedList.add ("--list");
-    out << "moved --list\n" << run (movedList);
+    out << "moved --list\n"
+        << run (movedList);
 
     auto save = moved;
     save.addArray ({ "--save-state", state.getFullPathName() });
-    out << "moved --save-state\n" << run (save) << fileDigest (state);
+    out << "moved --save-state\n"
+        << run (save) << fileDigest (state);
 
     juce::MemoryBlock stateBytes;
     state.loadFileAsData (stateBytes);
     out << hexOf (stateBytes);
 
-    out << "--state moved --list\n" << run ({ "--state", state.getFullPathName(), "--list" });
-    out << "--demo\n" << run ({ "--demo", demo.getFullPathName() }) << fileDigest (demo);
+    out << "--state moved --list\n"
+        << run ({ "--state", state.getFullPathName(), "--list" });
+    out << "--demo\n"
+        << run ({ "--demo", demo.getFullPathName() }) << fileDigest (demo);
 
     auto movedRender = moved;
     movedRender.addArray ({ "--block", "100", "--demo", movedDemo.getFullPathName() });
-    out << "moved --demo\n" << run (movedRender) << fileDigest (movedDemo);
+    out << "moved --demo\n"
+        << run (movedRender) << fileDigest (movedDemo);
 
     directory.deleteRecursively();
     return out;
@@ -516,11 +519,16 @@ juce::StringArray sectionNames() { return { "parameters", "host-wrapper", "state
 
 juce::String section (const juce::String& name)
 {
-    if (name == "parameters") return parameters();
-    if (name == "host-wrapper") return hostWrapper();
-    if (name == "states") return states();
-    if (name == "renders") return renders();
-    if (name == "panel") return panel();
+    if (name == "parameters")
+        return parameters();
+    if (name == "host-wrapper")
+        return hostWrapper();
+    if (name == "states")
+        return states();
+    if (name == "renders")
+        return renders();
+    if (name == "panel")
+        return panel();
     return {};
 }
 } // namespace HostSnapshot

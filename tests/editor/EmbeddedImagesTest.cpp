@@ -103,8 +103,7 @@ TEST (EmbeddedImages, KnobBodyHasItsFaceAndElevenTicksOnTheArc)
     const auto body = decode ("fond");
     const juce::Point<float> centre (100.0f, 100.0f);
 
-    auto at = [&] (float degrees, float radius)
-    {
+    auto at = [&] (float degrees, float radius) {
         const auto a = juce::degreesToRadians (degrees);
         return body.getPixelAt ((int) (centre.x + radius * std::sin (a)), (int) (centre.y - radius * std::cos (a)));
     };
@@ -168,8 +167,7 @@ TEST (EmbeddedImages, SwitchPicturesShowTheCapDownWhenOffAndUpWhenOn)
     const auto off = decode ("miscoswitchOff");
     const auto on = decode ("miscoswitchOn");
 
-    auto rowLevel = [] (const juce::Image& image, int y)
-    {
+    auto rowLevel = [] (const juce::Image& image, int y) {
         int sum = 0;
 
         for (int x = 13; x <= 18; ++x)
@@ -178,8 +176,7 @@ TEST (EmbeddedImages, SwitchPicturesShowTheCapDownWhenOffAndUpWhenOn)
         return sum / 6;
     };
 
-    auto rowsLevel = [&] (const juce::Image& image, int top, int bottom)
-    {
+    auto rowsLevel = [&] (const juce::Image& image, int top, int bottom) {
         int sum = 0;
 
         for (int y = top; y <= bottom; ++y)

@@ -48,8 +48,7 @@ const std::vector<Overlay>& overlays()
     static const std::vector<Overlay> list {
         { "_2_tubeOn", { 554, 120, 50, 95 }, [] (int x, int y) { return inVent (x + 554, y + 120); } },
         // The lever (up when lit, down when not) and the LED.
-        { "_2_bypassOn", { 99, 292, 69, 41 }, [] (int x, int y)
-          { return juce::Rectangle<int> (2, 0, 28, 41).contains (x, y) || juce::Rectangle<int> (48, 9, 18, 21).contains (x, y); } },
+        { "_2_bypassOn", { 99, 292, 69, 41 }, [] (int x, int y) { return juce::Rectangle<int> (2, 0, 28, 41).contains (x, y) || juce::Rectangle<int> (48, 9, 18, 21).contains (x, y); } },
         { "_2_trebSoloOn", { 67, 76, 24, 24 }, [] (int x, int y) { return juce::Rectangle<int> (2, 2, 20, 20).contains (x, y); } },
         { "_2_midSoloOn", { 67, 156, 24, 24 }, [] (int x, int y) { return juce::Rectangle<int> (2, 2, 20, 20).contains (x, y); } },
         { "_2_bassSoloOn", { 67, 236, 24, 24 }, [] (int x, int y) { return juce::Rectangle<int> (2, 2, 20, 20).contains (x, y); } },

@@ -41,7 +41,7 @@ juce::Image stretchedBody (int width, int height)
 int difference (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-         + std::abs (a.getBlue() - b.getBlue()) + std::abs (a.getAlpha() - b.getAlpha());
+           + std::abs (a.getBlue() - b.getBlue()) + std::abs (a.getAlpha() - b.getAlpha());
 }
 
 // The pointer's pixels: where the knob differs from its bare body.
@@ -114,8 +114,7 @@ TEST_F (KnobTest, StartsAtTwoHundredSquareWithTheDefaultSlider)
 
 TEST_F (KnobTest, PointerTurnsThreeQuartersOfACircleOverTheRange)
 {
-    const std::array<std::pair<double, double>, 7> valueToDegrees { { { 0.0, -135.0 }, { 0.1, -108.0 }, { 0.25, -67.5 },
-                                                                      { 0.5, 0.0 }, { 0.75, 67.5 }, { 0.9, 108.0 }, { 1.0, 135.0 } } };
+    const std::array<std::pair<double, double>, 7> valueToDegrees { { { 0.0, -135.0 }, { 0.1, -108.0 }, { 0.25, -67.5 }, { 0.5, 0.0 }, { 0.75, 67.5 }, { 0.9, 108.0 }, { 1.0, 135.0 } } };
 
     for (auto size : { 66, 84, 200 })
     {

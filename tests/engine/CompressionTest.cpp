@@ -75,7 +75,11 @@ struct ReductionCase
 TEST (Compression, GainReductionOfBothKnees)
 {
     const ReductionCase cases[] = {
-        { 0.2f, 0.0f, 0.0f }, { 0.3f, 0.0f, 0.0f }, { 0.45f, 0.045f, 0.022908f }, { 0.65f, 0.105f, 0.105f }, { 1.0f, 0.21f, 0.21f },
+        { 0.2f, 0.0f, 0.0f },
+        { 0.3f, 0.0f, 0.0f },
+        { 0.45f, 0.045f, 0.022908f },
+        { 0.65f, 0.105f, 0.105f },
+        { 1.0f, 0.21f, 0.21f },
     };
 
     const auto hard = makeCompressor (44100.0f, 0.3f, 0.3f, false);
@@ -266,7 +270,8 @@ TEST (Compression, RunMatchesTheReferenceThroughSettingChanges)
             r.softKnee = k % 2 == 0;
         }
 
-        const float amp = (i / 1500) % 3 == 0 ? 1.0f : (i / 1500) % 3 == 1 ? 0.05f : 0.4f;
+        const float amp = (i / 1500) % 3 == 0 ? 1.0f : (i / 1500) % 3 == 1 ? 0.05f
+                                                                           : 0.4f;
         const float x = noise.bipolar() * amp;
         ASSERT_EQ (comp.Run (x), r.run (x)) << i;
         ASSERT_EQ (comp.getReduction(), r.reduction) << i;

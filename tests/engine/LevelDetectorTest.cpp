@@ -21,9 +21,16 @@ TEST (LogLevel, MapsLinearValuesOntoTheClampedScale)
 {
     const float eMinus4 = (float) std::exp (-4.0);
     const LevelCase cases[] = {
-        { 1.0f, 1.0f },       { 0.5f, 0.826713f },   { 2.0f, 1.0f },   { 100.0f, 1.0f },
-        { eMinus4, 0.0f },    { 0.001f, 0.0f },      { 0.0f, 0.0f },   { 1.0e-30f, 0.0f },
-        { 0.1f, 0.424354f },  { 0.0031623f, 0.0f },
+        { 1.0f, 1.0f },
+        { 0.5f, 0.826713f },
+        { 2.0f, 1.0f },
+        { 100.0f, 1.0f },
+        { eMinus4, 0.0f },
+        { 0.001f, 0.0f },
+        { 0.0f, 0.0f },
+        { 1.0e-30f, 0.0f },
+        { 0.1f, 0.424354f },
+        { 0.0031623f, 0.0f },
     };
 
     for (const auto& c : cases)

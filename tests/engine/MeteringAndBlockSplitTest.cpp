@@ -155,13 +155,14 @@ TEST (BlockSplit, OneBlockSingleSamplesAndUnevenSplitsGiveIdenticalAudio)
     const Settings settings[] = {
         { "defaults", {}, {} },
         { "hard knee, Tape off, strong drive and shape",
-          { { "SoftKnee", 0.0f }, { "Tape", 0.0f }, { "Drive", 0.9f }, { "Shape", 0.9f } }, {} },
+          { { "SoftKnee", 0.0f }, { "Tape", 0.0f }, { "Drive", 0.9f }, { "Shape", 0.9f } },
+          {} },
         { "treble soloed", {}, { 2 } },
     };
 
     const std::vector<std::vector<int>> splits = {
-        { 30000 },                   // one block, far longer than prepared
-        { 1 },                       // single samples
+        { 30000 }, // one block, far longer than prepared
+        { 1 },     // single samples
         { 7, 256, 1, 1000, 33, 0, 255, 257, 512, 3 },
         { prepared },
         { prepared * 3 + 1, 2 },

@@ -104,8 +104,11 @@ TEST (CrossoverLaw, FrequenciesOfTheTwoRanges)
 {
     OmbrivoxAudioProcessor processor;
     const CrossoverCase cases[] = {
-        { 0.0f, 19.95f, 630.96f },   { 0.25f, 47.32f, 1496.2f },   { 0.5f, 112.20f, 3548.1f },
-        { 0.75f, 266.07f, 8413.95f }, { 1.0f, 630.96f, 19952.6f },
+        { 0.0f, 19.95f, 630.96f },
+        { 0.25f, 47.32f, 1496.2f },
+        { 0.5f, 112.20f, 3548.1f },
+        { 0.75f, 266.07f, 8413.95f },
+        { 1.0f, 630.96f, 19952.6f },
     };
 
     for (const auto& c : cases)

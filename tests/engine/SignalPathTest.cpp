@@ -17,26 +17,11 @@ TEST (SignalPath, MatchesThePlainReferenceBitForBit)
 {
     const reference::Case cases[] = {
         { "defaults, stereo, 44.1 kHz", 44100.0, 2, 512, {}, {}, { 512 }, {} },
-        { "hard knee, Tape off, busy settings, mono, 48 kHz", 48000.0, 1, 512,
-          { { "SoftKnee", 0.0f }, { "Tape", 0.0f }, { "Drive", 1.0f }, { "Shape", 0.0f }, { "Level", 0.8f },
-            { "BassPre", 0.9f }, { "BassAttack", 0.0f }, { "BassRelease", 0.0f }, { "BassThreshold", 0.1f },
-            { "BassRatio", 1.0f }, { "BassPost", 0.7f }, { "MidThreshold", 0.2f }, { "MidRatio", 0.8f },
-            { "TrebleThreshold", 0.05f }, { "TrebleRatio", 0.9f } },
-          {}, { 333, 17, 1024 }, {} },
-        { "extreme crossovers, strong shape, 96 kHz", 96000.0, 2, 512,
-          { { "HighFrequency", 1.0f }, { "LowFrequency", 0.0f }, { "Drive", 0.6f }, { "Shape", 0.8f },
-            { "TreblePre", 0.8f }, { "MidPre", 0.2f } },
-          {}, { 256 }, {} },
+        { "hard knee, Tape off, busy settings, mono, 48 kHz", 48000.0, 1, 512, { { "SoftKnee", 0.0f }, { "Tape", 0.0f }, { "Drive", 1.0f }, { "Shape", 0.0f }, { "Level", 0.8f }, { "BassPre", 0.9f }, { "BassAttack", 0.0f }, { "BassRelease", 0.0f }, { "BassThreshold", 0.1f }, { "BassRatio", 1.0f }, { "BassPost", 0.7f }, { "MidThreshold", 0.2f }, { "MidRatio", 0.8f }, { "TrebleThreshold", 0.05f }, { "TrebleRatio", 0.9f } }, {}, { 333, 17, 1024 }, {} },
+        { "extreme crossovers, strong shape, 96 kHz", 96000.0, 2, 512, { { "HighFrequency", 1.0f }, { "LowFrequency", 0.0f }, { "Drive", 0.6f }, { "Shape", 0.8f }, { "TreblePre", 0.8f }, { "MidPre", 0.2f } }, {}, { 256 }, {} },
         { "bass and treble soloed", 44100.0, 2, 512, {}, { 0, 2 }, { 480 }, {} },
         { "mid soloed, hard knee", 48000.0, 2, 512, { { "SoftKnee", 0.2f } }, { 1 }, { 128, 700 }, {} },
-        { "automation between blocks", 44100.0, 2, 512, {}, {}, { 400 },
-          { { 4000, { { "HighFrequency", 0.9f } } }, { 8000, { { "LowFrequency", 0.1f } } },
-            { 12000, { { "SoftKnee", 0.0f } } }, { 16000, { { "Tape", 0.0f } } },
-            { 20000, { { "Tape", 1.0f } } }, { 24000, { { "MidAttack", 0.0f } } },
-            { 28000, { { "Level", 0.3f } } }, { 32000, { { "Shape", 0.0f } } },
-            { 36000, { { "TrebleRelease", 0.9f } } }, { 40000, { { "LowFrequency", 0.2f } } },
-            { 44000, { { "Tape", 1.0f } } }, { 48000, { { "Drive", 0.9f } } },
-            { 52000, { { "BassThreshold", 0.0f } } }, { 56000, { { "TreblePost", 1.0f } } } } },
+        { "automation between blocks", 44100.0, 2, 512, {}, {}, { 400 }, { { 4000, { { "HighFrequency", 0.9f } } }, { 8000, { { "LowFrequency", 0.1f } } }, { 12000, { { "SoftKnee", 0.0f } } }, { 16000, { { "Tape", 0.0f } } }, { 20000, { { "Tape", 1.0f } } }, { 24000, { { "MidAttack", 0.0f } } }, { 28000, { { "Level", 0.3f } } }, { 32000, { { "Shape", 0.0f } } }, { 36000, { { "TrebleRelease", 0.9f } } }, { 40000, { { "LowFrequency", 0.2f } } }, { 44000, { { "Tape", 1.0f } } }, { 48000, { { "Drive", 0.9f } } }, { 52000, { { "BassThreshold", 0.0f } } }, { 56000, { { "TreblePost", 1.0f } } } } },
     };
 
     for (const auto& c : cases)
@@ -103,8 +88,7 @@ TEST (SignalPath, LevelScalesTheOutput)
 {
     const auto input = loudAndQuiet (2, 20000, 44100.0, 3);
 
-    auto render = [&] (float level)
-    {
+    auto render = [&] (float level) {
         OmbrivoxAudioProcessor processor;
         parameters::set (processor, "Level", level);
         prepare (processor, 2, 44100.0, 512);
@@ -152,8 +136,7 @@ TEST (SignalPath, SoloGatesTheBandsButEveryCompressorRuns)
     const double rate = 44100.0;
     const auto input = loudAndQuiet (2, 44100 * 2, rate, 21);
 
-    auto render = [&] (bool b0, bool b1, bool b2)
-    {
+    auto render = [&] (bool b0, bool b1, bool b2) {
         OmbrivoxAudioProcessor processor;
         processor.setSolo (0, b0);
         processor.setSolo (1, b1);
@@ -195,8 +178,7 @@ TEST (SignalPath, BandsAddUpToTheInputInTheLinearRange)
     for (auto& v : input[0])
         v = noise.bipolar() * 0.005f;
 
-    auto render = [&] (int soloed)
-    {
+    auto render = [&] (int soloed) {
         OmbrivoxAudioProcessor processor;
         parameters::set (processor, "Drive", 0.0f);
         parameters::set (processor, "Shape", 0.0f);
@@ -231,8 +213,12 @@ struct CrossoverCase
 TEST (SignalPath, CrossoverCornersSitAtTheirFrequencies)
 {
     const CrossoverCase cases[] = {
-        { 0, 0.0f, 19.95 },   { 0, 0.75f, 266.07 }, { 0, 1.0f, 630.96 },
-        { 2, 0.0f, 630.96 },  { 2, 0.25f, 1496.2 }, { 2, 1.0f, 19952.6 },
+        { 0, 0.0f, 19.95 },
+        { 0, 0.75f, 266.07 },
+        { 0, 1.0f, 630.96 },
+        { 2, 0.0f, 630.96 },
+        { 2, 0.25f, 1496.2 },
+        { 2, 1.0f, 19952.6 },
     };
     const double rate = 44100.0;
 

@@ -91,7 +91,7 @@ TEST_P (HostedAudio, GivesTheInProcessSamplesInEveryPrepareCycle)
             const auto firstDifference = std::mismatch (h.begin(), h.end(), e.begin()).first - h.begin();
             EXPECT_GT (*std::max_element (e.begin(), e.end()), 0.05f) << "channel " << ch << " is silent";
             ASSERT_EQ (firstDifference, numSamples) << "channel " << ch << ": " << h[(size_t) firstDifference]
-                                                     << " instead of " << e[(size_t) firstDifference];
+                                                    << " instead of " << e[(size_t) firstDifference];
         }
     }
 }

@@ -88,8 +88,7 @@ juce::MemoryBlock processorBlockIn (Format format, const juce::MemoryBlock& host
             break;
     }
 
-    const auto text = hostState.toString().fromFirstOccurrenceOf (":StateString> \"", false, false)
-                                          .upToFirstOccurrenceOf ("\"", false, false);
+    const auto text = hostState.toString().fromFirstOccurrenceOf (":StateString> \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
     juce::MemoryBlock block;
     block.fromBase64Encoding (text);
     return block;

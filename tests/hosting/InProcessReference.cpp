@@ -26,7 +26,8 @@ juce::String runRenderer (const juce::StringArray& arguments)
 
     const auto output = process.readAllProcessOutput();
     if (! process.waitForProcessToFinish (60000) || process.getExitCode() != 0)
-        ADD_FAILURE() << "the renderer failed: " << command.joinIntoString (" ") << "\n" << output;
+        ADD_FAILURE() << "the renderer failed: " << command.joinIntoString (" ") << "\n"
+                      << output;
 
     return output;
 }
@@ -41,8 +42,7 @@ struct ListedParameter
 
 ListedParameter parseListLine (juce::String line)
 {
-    const auto takeField = [&line]
-    {
+    const auto takeField = [&line] {
         line = line.trimStart();
         const auto field = line.upToFirstOccurrenceOf (" ", false, false);
         line = line.fromFirstOccurrenceOf (" ", false, false);

@@ -30,10 +30,12 @@ int main (int argc, char** argv)
                       "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
                       "<>\n"
                       "\ta pset:Preset ;\n"
-                      "\tlv2:appliesTo <" + uri + "> ;\n"
-                      "\tstate:state [\n"
-                      "\t\t<" + uri + ":StateString> \"" + block.toBase64Encoding() + "\"\n"
-                      "\t] .\n";
+                      "\tlv2:appliesTo <"
+                      + uri + "> ;\n"
+                              "\tstate:state [\n"
+                              "\t\t<"
+                      + uri + ":StateString> \"" + block.toBase64Encoding() + "\"\n"
+                                                                              "\t] .\n";
 
     if (! cwd.getChildFile (argv[3]).replaceWithText (text, false, false, "\n"))
     {

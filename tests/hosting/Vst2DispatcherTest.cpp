@@ -127,7 +127,7 @@ TEST (Vst2Effect, DeclaresItsIdentityInTheEffectStructure)
     ASSERT_NE (host.effect, nullptr);
     const auto& e = *host.effect;
 
-    EXPECT_EQ (e.magic, 0x56737450); // 'VstP'
+    EXPECT_EQ (e.magic, 0x56737450);    // 'VstP'
     EXPECT_EQ (e.uniqueID, 0x4F4D4252); // 'OMBR'
     EXPECT_EQ (e.version, 0x00010100);
     EXPECT_EQ (e.numParams, 26);
@@ -169,13 +169,17 @@ TEST (Vst2Effect, AnswersTheCapabilityQueries)
     ASSERT_NE (host.effect, nullptr);
 
     const std::pair<const char*, VstIntPtr> answers[] = {
-        { "receiveVstEvents", -1 }, { "receiveVstMidiEvent", -1 }, { "receiveVstMidiEvents", -1 },
-        { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "openCloseAnyThread", -1 },
+        { "receiveVstEvents", -1 }, { "receiveVstMidiEvent", -1 }, { "receiveVstMidiEvents", -1 }, { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 }, { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "openCloseAnyThread", -1 },
         // JUCE 7's own additions.
-        { "supportsViewDpiScaling", 1 }, { "bypass", 1 }, { "hasCockosExtensions", (VstIntPtr) (juce::int32) 0xbeef0000 },
+        { "supportsViewDpiScaling", 1 },
+        { "bypass", 1 },
+        { "hasCockosExtensions", (VstIntPtr) (juce::int32) 0xbeef0000 },
         // Anything else has no answer.
-        { "offline", 0 }, { "midiProgramNames", 0 }, { "MPE", 0 }, { "noRealTime", 0 }, { "", 0 }
+        { "offline", 0 },
+        { "midiProgramNames", 0 },
+        { "MPE", 0 },
+        { "noRealTime", 0 },
+        { "", 0 }
     };
 
     for (const auto& [query, answer] : answers)

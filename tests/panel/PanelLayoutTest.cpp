@@ -16,7 +16,7 @@ namespace
 bool isImageButton (PanelChild child)
 {
     return child == tubeButton || child == bypassButton
-        || child == trebleSoloButton || child == midSoloButton || child == bassSoloButton;
+           || child == trebleSoloButton || child == midSoloButton || child == bassSoloButton;
 }
 
 bool isSwitch (PanelChild child) { return child == softKneeSwitch || child == tapeSwitch; }

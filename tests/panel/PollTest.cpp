@@ -25,14 +25,13 @@ TEST_F (PanelTest, HostAutomationShowsOnEveryControlAtTheNextPollAndNothingIsSen
 
     ASSERT_EQ (panel->getTimerInterval (OmbrivoxUI::pollTimer), 50);
 
-    auto everythingShows = [this]
-    {
+    auto everythingShows = [this] {
         for (const auto& place : panelLayout)
             if (isKnob (place.child) && knob (place.child).getValue() != (double) parameterValue (place.parameter))
                 return false;
 
         return ! button (tapeSwitch).getToggleState() && child (bypassButton).getAlpha() == 0.0f
-            && child (midSoloButton).getAlpha() == 1.0f;
+               && child (midSoloButton).getAlpha() == 1.0f;
     };
 
     // The real timer, through the message loop.

@@ -67,8 +67,7 @@ TEST (ConcurrencyStress, AudioHostAndEditorThreadsTogether)
     Counters counters;
     std::atomic<bool> stop { false };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Random random (1);
         testsignal::Random noise (1);
         // Host blocks sometimes longer than the prepared size.
@@ -100,8 +99,7 @@ TEST (ConcurrencyStress, AudioHostAndEditorThreadsTogether)
         }
     });
 
-    std::thread parameters ([&]
-    {
+    std::thread parameters ([&] {
         juce::Random random (2);
         while (! stop.load())
         {
@@ -112,8 +110,7 @@ TEST (ConcurrencyStress, AudioHostAndEditorThreadsTogether)
         }
     });
 
-    std::thread state ([&]
-    {
+    std::thread state ([&] {
         juce::Random random (3);
         juce::MemoryBlock saved;
         while (! stop.load())
@@ -126,8 +123,7 @@ TEST (ConcurrencyStress, AudioHostAndEditorThreadsTogether)
         }
     });
 
-    std::thread lifecycle ([&]
-    {
+    std::thread lifecycle ([&] {
         juce::Random random (4);
         while (! stop.load())
         {
@@ -143,8 +139,7 @@ TEST (ConcurrencyStress, AudioHostAndEditorThreadsTogether)
         }
     });
 
-    std::thread editor ([&]
-    {
+    std::thread editor ([&] {
         juce::Random random (5);
         float curve[30];
 

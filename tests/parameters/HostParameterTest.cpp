@@ -59,7 +59,13 @@ TEST (HostParameters, AHostSetReachesSetParameter)
     HostView host;
     prepare (host.processor, 2, 48000.0, 128);
 
-    struct Case { int index; float value; float reads; const char* text; };
+    struct Case
+    {
+        int index;
+        float value;
+        float reads;
+        const char* text;
+    };
     const Case cases[] = {
         { 20, 0.29f, 0.29f, "29 %" },
         { 3, 0.2f, 0.2f, "201 ms" },

@@ -70,11 +70,12 @@ TEST (Parameters, FloatValuesAreStoredUnchanged)
 
 TEST (Parameters, SwitchesTurnOnAtOneHalf)
 {
-    struct Case { float value; float reads; };
-    const Case cases[] = { { 0.5f, 1.0f }, { 0.49f, 0.0f }, { std::nextafter (0.5f, 0.0f), 0.0f },
-                           { 1.0f, 1.0f }, { 0.0f, 0.0f }, { 7.0f, 1.0f }, { -1.0f, 0.0f },
-                           { std::numeric_limits<float>::quiet_NaN(), 0.0f },
-                           { std::numeric_limits<float>::infinity(), 1.0f } };
+    struct Case
+    {
+        float value;
+        float reads;
+    };
+    const Case cases[] = { { 0.5f, 1.0f }, { 0.49f, 0.0f }, { std::nextafter (0.5f, 0.0f), 0.0f }, { 1.0f, 1.0f }, { 0.0f, 0.0f }, { 7.0f, 1.0f }, { -1.0f, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { std::numeric_limits<float>::infinity(), 1.0f } };
 
     OmbrivoxAudioProcessor p;
 
@@ -110,8 +111,7 @@ TEST (Parameters, BandSetsReconfigureOnlyTheirBand)
     OmbrivoxAudioProcessor p;
     prepare (p, 2, 48000.0, 256);
 
-    auto curve = [&p] (int band)
-    {
+    auto curve = [&p] (int band) {
         std::vector<float> values (30);
         float in = 0.0f, out = 0.0f;
         p.getCompGraph (values.data(), 30, band, in, out);
@@ -149,8 +149,7 @@ TEST (Parameters, SettingTheSameValueLeavesTheAudioUntouched)
     constexpr int blockSize = 256;
     const auto input = bandTones (2, 44100.0, blockSize * 8, blockSize * 4, blockSize * 4);
 
-    auto render = [&] (int indexToReset)
-    {
+    auto render = [&] (int indexToReset) {
         OmbrivoxAudioProcessor p;
         prepare (p, 2, 44100.0, blockSize);
         juce::AudioBuffer<float> out (input);
@@ -173,8 +172,7 @@ TEST (Parameters, SettingTheSameValueLeavesTheAudioUntouched)
         const auto out = render (i);
         bool identical = true;
         for (int ch = 0; ch < 2; ++ch)
-            identical = identical && std::memcmp (out.getReadPointer (ch), reference.getReadPointer (ch),
-                                                  sizeof (float) * static_cast<size_t> (out.getNumSamples())) == 0;
+            identical = identical && std::memcmp (out.getReadPointer (ch), reference.getReadPointer (ch), sizeof (float) * static_cast<size_t> (out.getNumSamples())) == 0;
 
         if (i == 23)
             EXPECT_FALSE (identical) << "a Tape set restarts the tape filters";
@@ -192,8 +190,7 @@ TEST (Parameters, EveryParameterReachesTheSignalFromTheNextBlock)
     constexpr int setBlock = 32;
     const auto input = bandTones (2, 44100.0, blockSize * setBlock, blockSize * 256, blockSize * 64);
 
-    auto render = [&] (int index, float value)
-    {
+    auto render = [&] (int index, float value) {
         OmbrivoxAudioProcessor p;
         prepare (p, 2, 44100.0, blockSize);
         juce::AudioBuffer<float> out (input);

@@ -88,7 +88,11 @@ TEST_F (ReadApiPrepared, RecordsAreTheBlocksLevels)
 
 TEST_F (ReadApiPrepared, TheReadMarkCountsModulo250)
 {
-    struct Step { int blocks; int countBeforeMark; };
+    struct Step
+    {
+        int blocks;
+        int countBeforeMark;
+    };
     const Step steps[] = { { 1, 1 }, { 0, 0 }, { 5, 5 }, { 249, 249 }, { 250, 0 }, { 251, 1 }, { 300, 50 } };
 
     for (const auto& step : steps)

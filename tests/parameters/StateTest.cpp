@@ -363,8 +363,7 @@ TEST (SavedState, NonFiniteNumbersLeaveTheirParameterAlone)
 // thousands of elements would overflow the stack. Such a block is damaged.
 TEST (SavedState, DeeplyNestedTextIsRejectedWithoutCrashing)
 {
-    auto nested = [] (int depth)
-    {
+    auto nested = [] (int depth) {
         std::string text = "<KTBOMBRSETTINGS Drive=\"0.75\">";
         for (int i = 0; i < depth; ++i)
             text += "<a>";

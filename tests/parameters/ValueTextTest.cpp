@@ -44,15 +44,19 @@ TEST (NumberText, TruncationTowardZeroSaturates)
 
 TEST (NumberText, TwoDecimalText)
 {
-    struct Case { float value; const char* text; };
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
         { 0.0f, "0.00" },
-        { -0.0f, "0.00" },           // not below zero
-        { -0.001f, "-0.00" },        // negative, rounds to zero: keeps the sign
+        { -0.0f, "0.00" },    // not below zero
+        { -0.001f, "-0.00" }, // negative, rounds to zero: keeps the sign
         { -0.004999f, "-0.00" },
-        { 0.125f, "0.13" },          // half up
+        { 0.125f, "0.13" }, // half up
         { -0.125f, "-0.13" },
-        { 0.005f, "0.00" },          // the float nearest 0.005 lies below it
+        { 0.005f, "0.00" }, // the float nearest 0.005 lies below it
         { 1.005f, "1.00" },
         { 0.015f, "0.01" },
         { 2.675f, "2.67" },
@@ -79,7 +83,11 @@ TEST (NumberText, TwoDecimalText)
 
 TEST (NumberText, DecibelText)
 {
-    struct Case { float dB; const char* text; };
+    struct Case
+    {
+        float dB;
+        const char* text;
+    };
     const Case cases[] = {
         { 0.0f, "+0.00 dB" },
         { -0.0f, "+0.00 dB" },
@@ -134,37 +142,87 @@ TEST (NumberText, NineDigitsMatchesPrintf)
 // switch and percent, with the Part's figures and the edge cases.
 TEST (ParameterText, TextsOfEveryKind)
 {
-    struct Case { int index; float value; const char* text; };
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
         // Crossover frequencies, rounded to whole hertz.
-        { 0, 0.0f, "631 Hz" }, { 0, 0.25f, "1496 Hz" }, { 0, 0.5f, "3548 Hz" }, { 0, 0.75f, "8414 Hz" }, { 0, 1.0f, "19953 Hz" },
-        { 1, 0.0f, "20 Hz" }, { 1, 0.25f, "47 Hz" }, { 1, 0.5f, "112 Hz" }, { 1, 0.75f, "266 Hz" }, { 1, 1.0f, "631 Hz" },
+        { 0, 0.0f, "631 Hz" },
+        { 0, 0.25f, "1496 Hz" },
+        { 0, 0.5f, "3548 Hz" },
+        { 0, 0.75f, "8414 Hz" },
+        { 0, 1.0f, "19953 Hz" },
+        { 1, 0.0f, "20 Hz" },
+        { 1, 0.25f, "47 Hz" },
+        { 1, 0.5f, "112 Hz" },
+        { 1, 0.75f, "266 Hz" },
+        { 1, 1.0f, "631 Hz" },
         // Gains: Pre, Post and Level.
-        { bassPre, 0.0f, "-INF dB" }, { bassPre, 0.5f, "+0.00 dB" }, { bassPre, 1.0f, "+6.02 dB" },
-        { bassPost, 0.25f, "-6.02 dB" }, { treblePost, 1.0e-6f, "-INF dB" }, { level, 0.0f, "-INF dB" },
-        { level, 0.5f, "+0.00 dB" }, { level, 1.0f, "+6.02 dB" }, { level, 2.0f, "+12.04 dB" },
-        { bassPre, -0.5f, "-INF dB" }, { bassPre, 5.0e-6f, "-INF dB" }, { bassPre, 6.0e-6f, "-98.42 dB" }, { bassPre, notANumber, "-INF dB" },
+        { bassPre, 0.0f, "-INF dB" },
+        { bassPre, 0.5f, "+0.00 dB" },
+        { bassPre, 1.0f, "+6.02 dB" },
+        { bassPost, 0.25f, "-6.02 dB" },
+        { treblePost, 1.0e-6f, "-INF dB" },
+        { level, 0.0f, "-INF dB" },
+        { level, 0.5f, "+0.00 dB" },
+        { level, 1.0f, "+6.02 dB" },
+        { level, 2.0f, "+12.04 dB" },
+        { bassPre, -0.5f, "-INF dB" },
+        { bassPre, 5.0e-6f, "-INF dB" },
+        { bassPre, 6.0e-6f, "-98.42 dB" },
+        { bassPre, notANumber, "-INF dB" },
         // Thresholds: -40 dB to 0 dB.
-        { bassThreshold, 0.0f, "-40.00 dB" }, { bassThreshold, 0.5f, "-20.00 dB" }, { bassThreshold, 0.3f, "-28.00 dB" },
-        { midThreshold, 1.0f, "+0.00 dB" }, { midThreshold, 0.99999f, "-0.00 dB" }, { midThreshold, 1.5f, "+20.00 dB" },
-        { midThreshold, -2.0f, "-INF dB" }, { midThreshold, 2.5e17f, "+9999999980506447872.00 dB" },
-        { midThreshold, 3.0e18f, "+1.19999995e+20 dB" }, { midThreshold, 4.0e18f, "+1.6e+20 dB" },
-        { midThreshold, 1.0e38f, "+inf dB" }, { midThreshold, notANumber, "nan dB" },
+        { bassThreshold, 0.0f, "-40.00 dB" },
+        { bassThreshold, 0.5f, "-20.00 dB" },
+        { bassThreshold, 0.3f, "-28.00 dB" },
+        { midThreshold, 1.0f, "+0.00 dB" },
+        { midThreshold, 0.99999f, "-0.00 dB" },
+        { midThreshold, 1.5f, "+20.00 dB" },
+        { midThreshold, -2.0f, "-INF dB" },
+        { midThreshold, 2.5e17f, "+9999999980506447872.00 dB" },
+        { midThreshold, 3.0e18f, "+1.19999995e+20 dB" },
+        { midThreshold, 4.0e18f, "+1.6e+20 dB" },
+        { midThreshold, 1.0e38f, "+inf dB" },
+        { midThreshold, notANumber, "nan dB" },
         // Times in whole milliseconds, truncated toward zero.
-        { bassAttack, 0.0f, "1 ms" }, { bassAttack, 0.2f, "201 ms" }, { bassAttack, 1.0f, "1001 ms" },
-        { midAttack, -0.0105f, "-9 ms" }, { midAttack, 1.0e30f, "2147483647 ms" },
-        { bassRelease, 0.0f, "5 ms" }, { bassRelease, 0.1f, "505 ms" }, { bassRelease, 1.0f, "5005 ms" },
+        { bassAttack, 0.0f, "1 ms" },
+        { bassAttack, 0.2f, "201 ms" },
+        { bassAttack, 1.0f, "1001 ms" },
+        { midAttack, -0.0105f, "-9 ms" },
+        { midAttack, 1.0e30f, "2147483647 ms" },
+        { bassRelease, 0.0f, "5 ms" },
+        { bassRelease, 0.1f, "505 ms" },
+        { bassRelease, 1.0f, "5005 ms" },
         // Ratios.
-        { bassRatio, 0.0f, "1.00:1" }, { bassRatio, 0.3f, "1.43:1" }, { bassRatio, 0.5f, "2.00:1" },
-        { bassRatio, 0.9f, "10.00:1" }, { bassRatio, 0.99f, "100.00:1" }, { bassRatio, 0.9999f, "+Inf:1" },
-        { bassRatio, std::nextafter (0.9999f, 0.0f), "9992.39:1" }, { trebleRatio, 1.0f, "+Inf:1" },
-        { trebleRatio, 1.5f, "+Inf:1" }, { trebleRatio, -1.0f, "0.50:1" }, { trebleRatio, notANumber, "nan:1" },
+        { bassRatio, 0.0f, "1.00:1" },
+        { bassRatio, 0.3f, "1.43:1" },
+        { bassRatio, 0.5f, "2.00:1" },
+        { bassRatio, 0.9f, "10.00:1" },
+        { bassRatio, 0.99f, "100.00:1" },
+        { bassRatio, 0.9999f, "+Inf:1" },
+        { bassRatio, std::nextafter (0.9999f, 0.0f), "9992.39:1" },
+        { trebleRatio, 1.0f, "+Inf:1" },
+        { trebleRatio, 1.5f, "+Inf:1" },
+        { trebleRatio, -1.0f, "0.50:1" },
+        { trebleRatio, notANumber, "nan:1" },
         // Switches.
-        { softKnee, 1.0f, "ON" }, { softKnee, 0.0f, "OFF" }, { tape, 0.5f, "ON" }, { tape, 0.49f, "OFF" },
-        { bypass, 1.0f, "ON" }, { bypass, notANumber, "OFF" },
+        { softKnee, 1.0f, "ON" },
+        { softKnee, 0.0f, "OFF" },
+        { tape, 0.5f, "ON" },
+        { tape, 0.49f, "OFF" },
+        { bypass, 1.0f, "ON" },
+        { bypass, notANumber, "OFF" },
         // Percent, truncated toward zero.
-        { drive, 0.29f, "29 %" }, { drive, 0.0f, "0 %" }, { drive, 1.0f, "100 %" }, { shape, 0.25f, "25 %" },
-        { shape, 0.999f, "99 %" }, { drive, -0.005f, "0 %" }, { drive, -0.5f, "-50 %" },
+        { drive, 0.29f, "29 %" },
+        { drive, 0.0f, "0 %" },
+        { drive, 1.0f, "100 %" },
+        { shape, 0.25f, "25 %" },
+        { shape, 0.999f, "99 %" },
+        { drive, -0.005f, "0 %" },
+        { drive, -0.5f, "-50 %" },
     };
 
     for (const auto& c : cases)

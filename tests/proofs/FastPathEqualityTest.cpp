@@ -66,8 +66,7 @@ std::vector<Case> cases()
     list.push_back (makeCase ("AllCompressSoft48k", 48000.0, 2, 512, 20.0,
                               join ({ allBands ("Threshold", 0.0f), { { "Shape", 0.8f }, { "Drive", 0.9f } } })));
     list.push_back (makeCase ("AllCompressHardTapeOff44k", 44100.0, 2, 512, 20.0,
-                              join ({ allBands ("Threshold", 0.0f), allBands ("Ratio", 1.0f),
-                                      { { "SoftKnee", 0.0f }, { "Tape", 0.0f }, { "Shape", 1.0f }, { "Drive", 1.0f } } })));
+                              join ({ allBands ("Threshold", 0.0f), allBands ("Ratio", 1.0f), { { "SoftKnee", 0.0f }, { "Tape", 0.0f }, { "Shape", 1.0f }, { "Drive", 1.0f } } })));
 
     // Nothing ever compresses; Shape 0 keeps silence exactly silent.
     list.push_back (makeCase ("NeverCompressShape0", 48000.0, 2, 512, 15.0,
@@ -75,14 +74,14 @@ std::vector<Case> cases()
 
     // Extreme ratios and the fastest and slowest time constants.
     list.push_back (makeCase ("ExtremeRatiosAndTimes44k", 44100.0, 2, 512, 20.0,
-                              { { "BassRatio", 0.0f }, { "MidRatio", 1.0f }, { "TrebleRatio", 1.0f },
-                                { "BassAttack", 0.0f }, { "BassRelease", 0.0f }, { "MidAttack", 1.0f }, { "MidRelease", 1.0f },
-                                { "TrebleAttack", 0.0f }, { "TrebleRelease", 1.0f }, { "BassThreshold", 0.05f }, { "MidThreshold", 0.0f } }));
+                              { { "BassRatio", 0.0f }, { "MidRatio", 1.0f }, { "TrebleRatio", 1.0f }, { "BassAttack", 0.0f }, { "BassRelease", 0.0f }, { "MidAttack", 1.0f }, { "MidRelease", 1.0f }, { "TrebleAttack", 0.0f }, { "TrebleRelease", 1.0f }, { "BassThreshold", 0.05f }, { "MidThreshold", 0.0f } }));
 
     // Thresholds at and above the soft knee's cut-off, and hot pre gains.
     list.push_back (makeCase ("KneeCutOffAndHotPre48k", 48000.0, 2, 512, 15.0,
                               join ({ { { "BassThreshold", 0.995f }, { "MidThreshold", 0.99f }, { "TrebleThreshold", 0.98f } },
-                                      allBands ("Pre", 1.0f), allBands ("Post", 1.0f), { { "Level", 1.0f } } }),
+                                      allBands ("Pre", 1.0f),
+                                      allBands ("Post", 1.0f),
+                                      { { "Level", 1.0f } } }),
                               {}, 2.0f));
     list.push_back (makeCase ("KneeCutOffHard48k", 48000.0, 2, 512, 10.0,
                               join ({ { { "BassThreshold", 0.995f }, { "MidThreshold", 0.99f }, { "TrebleThreshold", 0.9999f }, { "SoftKnee", 0.0f } },

@@ -279,7 +279,11 @@ TEST_F (RenderTool, FlacOutHoldsWhatThePcmWavOutHolds)
     input.applyGain (1.5f);
     writeAudio (file ("in.wav"), input, 48000.0, 32);
 
-    struct Case { juce::StringArray flacBits; int bits; };
+    struct Case
+    {
+        juce::StringArray flacBits;
+        int bits;
+    };
     const Case cases[] = { { {}, 24 }, { { "--bits", "24" }, 24 }, { { "--bits", "16" }, 16 } };
 
     for (const auto& c : cases)
@@ -355,8 +359,10 @@ TEST_F (RenderTool, AFailedWriteIsReportedAndLeavesTheOutputAlone)
 
         file (name).replaceWithText ("precious");
         const auto result = runToolOnAFullDisk ({ file ("in.wav").getFullPathName(), file (name).getFullPathName() });
-        EXPECT_EQ (result.exitCode, 1) << name << "\n" << result.output;
-        EXPECT_TRUE (result.output.contains ("(disk full?)")) << name << "\n" << result.output;
+        EXPECT_EQ (result.exitCode, 1) << name << "\n"
+                                       << result.output;
+        EXPECT_TRUE (result.output.contains ("(disk full?)")) << name << "\n"
+                                                              << result.output;
         EXPECT_EQ (file (name).loadFileAsString(), "precious") << name;
     }
 
@@ -368,11 +374,12 @@ TEST_F (RenderTool, AFailedWriteIsReportedAndLeavesTheOutputAlone)
 // dependencies would be loaded into every host for nothing.
 TEST_F (RenderTool, OnlyTheRendererLinksTheCodecLibraries)
 {
-    const auto dependencies = [] (const juce::String& binary)
-    {
+    const auto dependencies = [] (const juce::String& binary) {
         const auto result = runCommand ({ "readelf", "-d", binary });
-        EXPECT_EQ (result.exitCode, 0) << binary << "\n" << result.output;
-        EXPECT_TRUE (result.output.contains ("(NEEDED)")) << binary << "\n" << result.output;
+        EXPECT_EQ (result.exitCode, 0) << binary << "\n"
+                                       << result.output;
+        EXPECT_TRUE (result.output.contains ("(NEEDED)")) << binary << "\n"
+                                                          << result.output;
         return result.output;
     };
 
@@ -487,7 +494,12 @@ TEST_F (RenderTool, ErrorsAndTheirExitCodes)
     const auto in = file ("in.wav").getFullPathName();
     const auto out = file ("out.wav").getFullPathName();
 
-    struct Case { juce::StringArray arguments; int exitCode; const char* message; };
+    struct Case
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        const char* message;
+    };
     const Case cases[] = {
         { {}, 2, "nothing to do" },
         { { "--frobnicate" }, 2, "unknown option --frobnicate" },
@@ -524,8 +536,10 @@ TEST_F (RenderTool, ErrorsAndTheirExitCodes)
     for (const auto& c : cases)
     {
         const auto result = run (c.arguments);
-        EXPECT_EQ (result.exitCode, c.exitCode) << c.arguments.joinIntoString (" ") << "\n" << result.output;
-        EXPECT_TRUE (result.output.contains (c.message)) << c.arguments.joinIntoString (" ") << "\n" << result.output;
+        EXPECT_EQ (result.exitCode, c.exitCode) << c.arguments.joinIntoString (" ") << "\n"
+                                                << result.output;
+        EXPECT_TRUE (result.output.contains (c.message)) << c.arguments.joinIntoString (" ") << "\n"
+                                                         << result.output;
         for (const char* name : { "out.wav", "out.flac", "out.ogg" })
             EXPECT_FALSE (file (name).exists()) << c.arguments.joinIntoString (" ");
     }

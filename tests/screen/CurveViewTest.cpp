@@ -160,7 +160,6 @@ TEST_F (CurveViewTest, LevelMarkerSpansFromTheDiagonalToTheOutputLevel)
     showView (2);
     processor.setSolo (0, true);
 
-
     struct Case
     {
         const char* name;

@@ -84,10 +84,14 @@ TEST_F (GraphViewTest, DefaultThresholdAndRatioLinesAndStripBordersOverAnEmptyCh
     };
 
     const Line lines[] = {
-        { 74, juce::Colours::blue.withAlpha (0.2f) },   { 37, juce::Colours::blue.withAlpha (0.5f) },
-        { 157, juce::Colours::yellow.withAlpha (0.2f) }, { 122, juce::Colours::yellow.withAlpha (0.5f) },
-        { 266, juce::Colours::red.withAlpha (0.2f) },    { 218, juce::Colours::red.withAlpha (0.5f) },
-        { 98, juce::Colours::white.withAlpha (0.5f) },   { 197, juce::Colours::white.withAlpha (0.5f) },
+        { 74, juce::Colours::blue.withAlpha (0.2f) },
+        { 37, juce::Colours::blue.withAlpha (0.5f) },
+        { 157, juce::Colours::yellow.withAlpha (0.2f) },
+        { 122, juce::Colours::yellow.withAlpha (0.5f) },
+        { 266, juce::Colours::red.withAlpha (0.2f) },
+        { 218, juce::Colours::red.withAlpha (0.5f) },
+        { 98, juce::Colours::white.withAlpha (0.5f) },
+        { 197, juce::Colours::white.withAlpha (0.5f) },
     };
 
     for (const auto& line : lines)

@@ -124,8 +124,7 @@ TEST_F (ScreenStateTest, EveryPointTakesClicksTransparentReflectionPixelsInclude
     const auto reflection = juce::ImageCache::getFromMemory (KTBScreen::newScreen_png, KTBScreen::newScreen_pngSize);
     ASSERT_TRUE (reflection.isValid());
 
-    std::vector<juce::Point<int>> points { { 0, 0 }, { screenWidth - 1, 0 }, { 0, screenHeight - 1 },
-                                           { screenWidth - 1, screenHeight - 1 }, { 204, 148 } };
+    std::vector<juce::Point<int>> points { { 0, 0 }, { screenWidth - 1, 0 }, { 0, screenHeight - 1 }, { screenWidth - 1, screenHeight - 1 }, { 204, 148 } };
 
     // Add a fully transparent pixel of the reflection, if it has one.
     for (int y = 0; y < reflection.getHeight() && points.size() == 5; ++y)

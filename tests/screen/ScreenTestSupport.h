@@ -150,9 +150,9 @@ inline ::testing::AssertionResult pixelNear (const juce::Image& image, int x, in
     const auto a = actual.getPixelARGB();
     const auto e = expected.getPixelARGB();
     const bool near = std::abs ((int) a.getAlpha() - (int) e.getAlpha()) <= tolerance
-                   && std::abs ((int) a.getRed() - (int) e.getRed()) <= tolerance
-                   && std::abs ((int) a.getGreen() - (int) e.getGreen()) <= tolerance
-                   && std::abs ((int) a.getBlue() - (int) e.getBlue()) <= tolerance;
+                      && std::abs ((int) a.getRed() - (int) e.getRed()) <= tolerance
+                      && std::abs ((int) a.getGreen() - (int) e.getGreen()) <= tolerance
+                      && std::abs ((int) a.getBlue() - (int) e.getBlue()) <= tolerance;
     if (near)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString (true)

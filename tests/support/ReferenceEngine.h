@@ -72,9 +72,21 @@ struct Compressor
         out.init (rate);
     }
 
-    void setAttack (float v) { attack = v + 0.001f; init ((float) sampleRate); }
-    void setRelease (float v) { release = v + 0.005f; init ((float) sampleRate); }
-    void setRatio (float v) { ratio = v; init ((float) sampleRate); }
+    void setAttack (float v)
+    {
+        attack = v + 0.001f;
+        init ((float) sampleRate);
+    }
+    void setRelease (float v)
+    {
+        release = v + 0.005f;
+        init ((float) sampleRate);
+    }
+    void setRatio (float v)
+    {
+        ratio = v;
+        init ((float) sampleRate);
+    }
 
     static float sinusoid (float x)
     {
@@ -318,8 +330,7 @@ struct Processor
 
     Processor()
     {
-        const float band[6][3] = { { 0.5f, 0.5f, 0.5f }, { 0.2f, 0.1f, 0.1f }, { 0.5f, 0.2f, 0.1f },
-                                   { 0.3f, 0.4f, 0.25f }, { 0.3f, 0.4f, 0.5f }, { 0.5f, 0.5f, 0.5f } };
+        const float band[6][3] = { { 0.5f, 0.5f, 0.5f }, { 0.2f, 0.1f, 0.1f }, { 0.5f, 0.2f, 0.1f }, { 0.3f, 0.4f, 0.25f }, { 0.3f, 0.4f, 0.5f }, { 0.5f, 0.5f, 0.5f } };
         params[0] = 0.25f;
         params[1] = 0.75f;
         for (int b = 0; b < 3; ++b)

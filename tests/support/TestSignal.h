@@ -113,7 +113,9 @@ inline Channels loudAndQuiet (int channels, int numSamples, double rate, std::ui
         {
             const double t = i / rate;
             const int stretch = (i / 3000 + ch) % 4;
-            const double amp = stretch == 0 ? 0.9 : stretch == 1 ? 0.02 : stretch == 2 ? 0.4 : 0.0;
+            const double amp = stretch == 0 ? 0.9 : stretch == 1 ? 0.02
+                                                : stretch == 2   ? 0.4
+                                                                 : 0.0;
             const double tone = 0.5 * std::sin (2.0 * 3.141592653589793 * (80.0 + 40.0 * ch) * t)
                                 + 0.3 * std::sin (2.0 * 3.141592653589793 * 5000.0 * t);
             out[static_cast<size_t> (ch)][static_cast<size_t> (i)] = static_cast<float> (amp * (0.6 * noise.bipolar() + tone));
@@ -159,8 +161,8 @@ inline juce::AudioBuffer<float> bandTones (int numChannels, double sampleRate,
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const double tones = 0.3 * std::sin (twoPi * 80.0 * t + ch)
-                               + 0.3 * std::sin (twoPi * 600.0 * t)
-                               + 0.3 * std::sin (twoPi * 5000.0 * t + 2 * ch);
+                                 + 0.3 * std::sin (twoPi * 600.0 * t)
+                                 + 0.3 * std::sin (twoPi * 5000.0 * t + 2 * ch);
             const double noise = random.bipolar() * 0.02;
             buffer.setSample (ch, i, static_cast<float> ((tones + noise) * gain));
         }

@@ -73,8 +73,7 @@ void BrushedMetal::brush (juce::Image& image, juce::Rectangle<int> area, float d
             const auto level = (p->getRed() + p->getGreen() + p->getBlue()) / (3.0f * 128.0f);
             const auto offset = depth * juce::jmin (level, 1.5f) * at (x, y);
 
-            auto shift = [offset] (juce::uint8 v)
-            {
+            auto shift = [offset] (juce::uint8 v) {
                 return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) v + offset));
             };
 

@@ -74,8 +74,7 @@ void paintSurfaces (juce::Graphics& g)
 
 void paintSeams (juce::Graphics& g)
 {
-    auto seam = [&g] (float x0, float y0, float x1, float y1, bool vertical)
-    {
+    auto seam = [&g] (float x0, float y0, float x1, float y1, bool vertical) {
         g.setColour (juce::Colours::black.withAlpha (0.75f));
         g.drawLine (x0, y0, x1, y1, 1.0f);
         g.setColour (juce::Colours::white.withAlpha (0.13f));
@@ -151,8 +150,7 @@ void paintKnobShadows (juce::Graphics& g)
     // stand off the metal. Darkest about 16 px below each centre.
     juce::Path shadows;
 
-    auto addShadow = [&shadows] (juce::Point<int> knob)
-    {
+    auto addShadow = [&shadows] (juce::Point<int> knob) {
         const auto centre = knob.toFloat() + juce::Point<float> (33.0f, 33.0f);
         shadows.addEllipse (centre.x - 20.0f, centre.y + 16.0f - 14.0f, 40.0f, 28.0f);
     };
@@ -191,8 +189,7 @@ void paintLogo (juce::Graphics& g, const Lettering& lettering)
     const juce::Point<float> centre (1182.0f, 150.0f);
     const juce::Colour stamp (0xff2c2d31);
 
-    auto emboss = [&g, stamp] (const juce::Path& shape)
-    {
+    auto emboss = [&g, stamp] (const juce::Path& shape) {
         g.setColour (juce::Colours::white.withAlpha (0.45f));
         g.fillPath (shape, juce::AffineTransform::translation (0.5f, 0.7f));
         g.setColour (stamp);

@@ -9,5 +9,5 @@
 // lamp or key changes.
 namespace Faceplate
 {
-    juce::Image render (bool lit, const Lettering& lettering);
+juce::Image render (bool lit, const Lettering& lettering);
 }

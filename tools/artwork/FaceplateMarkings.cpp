@@ -26,7 +26,7 @@ enum class Align
 struct Label
 {
     juce::String text;
-    float x1, x2;     // ink extent across (x2 unused for left, x1 unused for right)
+    float x1, x2; // ink extent across (x2 unused for left, x1 unused for right)
     float capTop, baseline;
     Align align;
 };

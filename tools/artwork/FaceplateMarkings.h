@@ -6,5 +6,5 @@
 // line drawings, each at the place the editor's widgets expect it.
 namespace FaceplateMarkings
 {
-    void draw (juce::Graphics& g, const Lettering& lettering);
+void draw (juce::Graphics& g, const Lettering& lettering);
 }

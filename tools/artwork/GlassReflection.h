@@ -8,8 +8,8 @@
 // 2 px change nothing.
 namespace GlassReflection
 {
-    constexpr int width = 409, height = 296;
-    constexpr int maxAlpha = 20;
+constexpr int width = 409, height = 296;
+constexpr int maxAlpha = 20;
 
-    juce::Image render();
+juce::Image render();
 }

@@ -24,7 +24,8 @@ void screw (juce::Graphics& g, juce::Point<float> centre, float radius, float sl
     const auto head = disc (centre, radius);
 
     juce::DropShadow (juce::Colours::black.withAlpha (0.55f), juce::jmax (2, juce::roundToInt (radius * 0.35f)),
-                      { 1, 2 }).drawForPath (g, head);
+                      { 1, 2 })
+        .drawForPath (g, head);
 
     // The countersink: a dark ring the head sits in.
     g.setColour (juce::Colour (0xff141416));

@@ -5,7 +5,7 @@ namespace Knob
 namespace
 {
 constexpr int seed = 0x4b4e4f42;
-constexpr float centre = 100.0f;     // pixels 30-169 across: 140 px, centred on 99.5 of the pixel grid
+constexpr float centre = 100.0f; // pixels 30-169 across: 140 px, centred on 99.5 of the pixel grid
 constexpr float faceRadius = 70.0f;
 constexpr float skirtRadius = 62.0f; // where the flat top meets the knurled skirt
 constexpr float tickInner = 70.0f, tickOuter = 83.0f, tickWidth = 4.0f;

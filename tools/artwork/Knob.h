@@ -7,8 +7,8 @@
 // that it turns by its value.
 namespace Knob
 {
-    constexpr int size = 200;
+constexpr int size = 200;
 
-    juce::Image renderBody();
-    juce::Image renderPointer();
+juce::Image renderBody();
+juce::Image renderPointer();
 }

@@ -14,10 +14,10 @@ bool isEightBitRgbaNotInterlaced (const void* data, size_t size)
     const auto* bytes = static_cast<const unsigned char*> (data);
 
     return std::memcmp (bytes, signature, sizeof (signature)) == 0
-        && std::memcmp (bytes + 12, "IHDR", 4) == 0
-        && bytes[24] == 8
-        && bytes[25] == 6
-        && bytes[28] == 0;
+           && std::memcmp (bytes + 12, "IHDR", 4) == 0
+           && bytes[24] == 8
+           && bytes[25] == 6
+           && bytes[28] == 0;
 }
 
 juce::String write (const juce::Image& image, const juce::File& file)

@@ -8,8 +8,8 @@
 // header is checked before the file is written.
 namespace PngFile
 {
-    bool isEightBitRgbaNotInterlaced (const void* data, size_t size);
+bool isEightBitRgbaNotInterlaced (const void* data, size_t size);
 
-    // Returns an error text, empty on success.
-    juce::String write (const juce::Image& image, const juce::File& file);
+// Returns an error text, empty on success.
+juce::String write (const juce::Image& image, const juce::File& file);
 }

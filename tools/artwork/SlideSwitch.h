@@ -6,7 +6,7 @@
 // (cap up), drawn pixel by pixel: at this size every row is a detail.
 namespace SlideSwitch
 {
-    constexpr int size = 32;
+constexpr int size = 32;
 
-    juce::Image render (bool on);
+juce::Image render (bool on);
 }

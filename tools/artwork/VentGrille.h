@@ -10,7 +10,7 @@
 // around it without a seam.
 namespace VentGrille
 {
-    juce::Path opening();
+juce::Path opening();
 
-    void draw (juce::Graphics& g, bool lit, juce::Rectangle<float> litArea);
+void draw (juce::Graphics& g, bool lit, juce::Rectangle<float> litArea);
 }

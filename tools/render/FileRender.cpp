@@ -35,7 +35,8 @@ RenderResult renderToFile (OmbrivoxAudioProcessor& processor, const RenderSource
                                                                                  choice.output.qualityIndex));
         if (writer == nullptr)
             return failure ("cannot write " + format.getFormatName() + " at " + juce::String (source.sampleRate) + " Hz with "
-                                + juce::String (source.numChannels) + " channels", 1);
+                                + juce::String (source.numChannels) + " channels",
+                            1);
         stream.release(); // the writer owns it now
 
         // The host's part: channel counts, rate and block size, then prepare.

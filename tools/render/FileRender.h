@@ -18,9 +18,9 @@ struct RenderSource
 
 struct RenderResult
 {
-    juce::String error;       // empty on success
+    juce::String error; // empty on success
     int exitCode = 0;
-    juce::String writtenAs;   // on success, the output's format, e.g. "24-bit FLAC"
+    juce::String writtenAs; // on success, the output's format, e.g. "24-bit FLAC"
 };
 
 // Runs the whole source through the processor in blocks, as a host would,

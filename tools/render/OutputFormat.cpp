@@ -14,7 +14,14 @@ constexpr int largestFlacBits = 24;
 // or in mono, since Vorbis holds a quality rather than a bit rate.
 constexpr const char* oggQualityName = "192 kbps";
 
-enum class Kind { wav, aiff, flac, ogg, unknown };
+enum class Kind
+{
+    wav,
+    aiff,
+    flac,
+    ogg,
+    unknown
+};
 
 Kind kindOf (const juce::File& output)
 {

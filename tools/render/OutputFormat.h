@@ -9,9 +9,9 @@
 struct OutputFormat
 {
     std::unique_ptr<juce::AudioFormat> format;
-    int bitsPerSample = 0;     // what the writer is given
-    int qualityIndex = 0;      // into format->getQualityOptions()
-    juce::String description;  // as the success line names it, e.g. "24-bit FLAC"
+    int bitsPerSample = 0;    // what the writer is given
+    int qualityIndex = 0;     // into format->getQualityOptions()
+    juce::String description; // as the success line names it, e.g. "24-bit FLAC"
 };
 
 struct OutputFormatChoice

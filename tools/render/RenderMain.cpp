@@ -42,8 +42,7 @@ int render (OmbrivoxAudioProcessor& processor, const RenderOptions& options)
         source.numChannels = demo.getNumChannels();
         source.sampleRate = demoSampleRate;
         source.lengthInSamples = demo.getNumSamples();
-        source.read = [&demo] (juce::AudioBuffer<float>& buffer, int numSamples, juce::int64 position)
-        {
+        source.read = [&demo] (juce::AudioBuffer<float>& buffer, int numSamples, juce::int64 position) {
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 buffer.copyFrom (ch, 0, demo, ch, static_cast<int> (position), numSamples);
             return true;
@@ -65,7 +64,8 @@ int render (OmbrivoxAudioProcessor& processor, const RenderOptions& options)
 
         if (reader->numChannels != 1 && reader->numChannels != 2)
             return fail (input.getFileName() + " has " + juce::String (reader->numChannels)
-                             + " channels; Ombrivox processes mono or stereo only", exitUsageError);
+                             + " channels; Ombrivox processes mono or stereo only",
+                         exitUsageError);
 
         if (! (reader->sampleRate > 0.0))
             return fail (input.getFileName() + " has no usable sample rate", exitFileError);
@@ -73,8 +73,7 @@ int render (OmbrivoxAudioProcessor& processor, const RenderOptions& options)
         source.numChannels = static_cast<int> (reader->numChannels);
         source.sampleRate = reader->sampleRate;
         source.lengthInSamples = reader->lengthInSamples;
-        source.read = [&reader] (juce::AudioBuffer<float>& buffer, int numSamples, juce::int64 position)
-        {
+        source.read = [&reader] (juce::AudioBuffer<float>& buffer, int numSamples, juce::int64 position) {
             return reader->read (&buffer, 0, numSamples, position, true, true);
         };
         fromWhat = input.getFileName();

@@ -49,8 +49,7 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
     auto& options = parsed.options;
     juce::StringArray positional;
 
-    auto fail = [&parsed] (const juce::String& message)
-    {
+    auto fail = [&parsed] (const juce::String& message) {
         parsed.error = message;
         return parsed;
     };

@@ -6,14 +6,14 @@
 // options; names of parameters and files are checked where they are used.
 struct RenderOptions
 {
-    juce::String inputPath;      // empty: no input file (demo or settings only)
-    juce::String outputPath;     // empty: no render
-    bool demo = false;           // render the built-in test signal to outputPath
+    juce::String inputPath;  // empty: no input file (demo or settings only)
+    juce::String outputPath; // empty: no render
+    bool demo = false;       // render the built-in test signal to outputPath
     int blockSize = 512;
-    int bitsPerSample = 0;       // 32 is IEEE float, 16 and 24 are PCM; 0: not given, the format's default
+    int bitsPerSample = 0;               // 32 is IEEE float, 16 and 24 are PCM; 0: not given, the format's default
     juce::StringArray parameterSettings; // "Name=value", in command-line order
-    juce::String statePath;      // --state
-    juce::String saveStatePath;  // --save-state
+    juce::String statePath;              // --state
+    juce::String saveStatePath;          // --save-state
     bool list = false;
     bool help = false;
 };
