@@ -8,8 +8,13 @@
 
 // Everything from here on is compiled for AVX2 and FMA; the headers above are
 // not, so no inline function they define can reach other code in this form.
- #pragma GCC push_options
- #pragma GCC target("avx2,fma")
+// clang has no target region of GCC's kind; its attribute region does the same.
+ #if defined(__clang__)
+  #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target("avx2,fma")
+ #endif
 
  #include "VectorLanesAvx2.h"
  #include "ExactVectorKernels.h"
@@ -19,5 +24,9 @@ namespace exactmath
 const VectorKernels avx2Kernels = kernelsFor<Avx2Lanes>();
 } // namespace exactmath
 
- #pragma GCC pop_options
+ #if defined(__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
 #endif

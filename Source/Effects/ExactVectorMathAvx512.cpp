@@ -15,8 +15,13 @@
 
 // Everything from here on is compiled for AVX-512; the headers above are not,
 // so no inline function they define can reach other code in this form.
- #pragma GCC push_options
- #pragma GCC target("avx512f,avx512vl,avx512dq,fma")
+// clang has no target region of GCC's kind; its attribute region does the same.
+ #if defined(__clang__)
+  #pragma clang attribute push(__attribute__((target("avx512f,avx512vl,avx512dq,fma"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target("avx512f,avx512vl,avx512dq,fma")
+ #endif
 
  #include "VectorLanesAvx512.h"
  #include "ExactVectorKernels.h"
@@ -26,5 +31,9 @@ namespace exactmath
 const VectorKernels avx512Kernels = kernelsFor<Avx512Lanes>();
 } // namespace exactmath
 
- #pragma GCC pop_options
+ #if defined(__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
 #endif
