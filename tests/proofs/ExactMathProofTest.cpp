@@ -184,20 +184,17 @@ TEST_P (VectorPathProof, SaturationBaseMatchesTheStandardLibraryForEveryInput)
     EXPECT_EQ (failures, 0);
 }
 
-TEST_P (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
+// How many of the form's exponentials of argumentOf (s), for every float
+// s, lie further than 2^-41 relative from the standard library's value; a
+// NaN marks an argument the kernel does not cover and is not counted.
+template <typename Argument>
+long exponentialsOutsideTheBound (const exactmath::VectorKernels& kernels, Argument argumentOf)
 {
-    // The bump takes exp (-5 s^2) of s = x + 1 for every float s; where the
-    // vectorised exponential covers it, it must lie within 2^-41 (half the
-    // check's interval, which leaves room for the rounding of its ends) of the
-    // standard library's value.
-    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
+    return forAllPatterns (0, 0x100000000ull, [&kernels, argumentOf] (std::uint64_t first, int count) {
         double arg[4096] {}, e[4096] {};
         for (int k = 0; k < count; ++k)
-        {
-            const auto s = static_cast<double> (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k))));
-            arg[k] = -5.0 * (s * s);
-        }
-        kernels->exponentials (arg, e, count);
+            arg[k] = argumentOf (static_cast<double> (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k)))));
+        kernels.exponentials (arg, e, count);
         long bad = 0;
         for (int k = 0; k < count; ++k)
         {
@@ -208,7 +205,15 @@ TEST_P (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
         }
         return bad;
     });
-    EXPECT_EQ (failures, 0);
+}
+
+TEST_P (VectorPathProof, ExponentialStaysInsideTheBumpIntervalForEveryInput)
+{
+    // The bump takes exp (-5 s^2) of s = x + 1 for every float s; where the
+    // vectorised exponential covers it, it must lie within 2^-41 (half the
+    // check's interval, which leaves room for the rounding of its ends) of the
+    // standard library's value.
+    EXPECT_EQ (exponentialsOutsideTheBound (*kernels, [] (double s) { return -5.0 * (s * s); }), 0);
 }
 
 TEST_P (VectorPathProof, LogLevelMatchesTheStandardLibraryForEveryInput)
@@ -230,21 +235,6 @@ TEST_P (VectorPathProof, SoftKneeCurveMatchesTheCompressorsForEveryInput)
 // arguments: the gain and the base use it there.
 TEST_P (VectorPathProof, ExponentialIsWithinTheBoundAcrossItsRange)
 {
-    const long failures = forAllPatterns (0, 0x100000000ull, [] (std::uint64_t first, int count) {
-        double arg[4096] {}, e[4096] {};
-        for (int k = 0; k < count; ++k)
-            arg[k] = static_cast<double> (fromBits (static_cast<std::uint32_t> (first + static_cast<std::uint64_t> (k))));
-        kernels->exponentials (arg, e, count);
-        long bad = 0;
-        for (int k = 0; k < count; ++k)
-        {
-            if (std::isnan (e[k]))
-                continue;
-            const double exact = std::exp (arg[k]);
-            bad += std::fabs (e[k] - exact) <= exact * (1.0 / 2199023255552.0) ? 0 : 1;
-        }
-        return bad;
-    });
-    EXPECT_EQ (failures, 0);
+    EXPECT_EQ (exponentialsOutsideTheBound (*kernels, [] (double s) { return s; }), 0);
 }
 } // namespace
