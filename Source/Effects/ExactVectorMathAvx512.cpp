@@ -3,6 +3,7 @@
 
 #include "ExactVectorMath.h"
 #include "KTBLogLevel.h"
+#include "VectorTargetRegion.h"
 
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
@@ -15,13 +16,7 @@
 
 // Everything from here on is compiled for AVX-512; the headers above are not,
 // so no inline function they define can reach other code in this form.
-// clang has no target region of GCC's kind; its attribute region does the same.
- #if defined(__clang__)
-  #pragma clang attribute push(__attribute__((target("avx512f,avx512vl,avx512dq,fma"))), apply_to = function)
- #else
-  #pragma GCC push_options
-  #pragma GCC target("avx512f,avx512vl,avx512dq,fma")
- #endif
+OMBRIVOX_BEGIN_TARGET_REGION ("avx512f,avx512vl,avx512dq,fma")
 
  #include "VectorLanesAvx512.h"
  #include "ExactVectorKernels.h"
@@ -31,9 +26,5 @@ namespace exactmath
 const VectorKernels avx512Kernels = kernelsFor<Avx512Lanes>();
 } // namespace exactmath
 
- #if defined(__clang__)
-  #pragma clang attribute pop
- #else
-  #pragma GCC pop_options
- #endif
+OMBRIVOX_END_TARGET_REGION()
 #endif
