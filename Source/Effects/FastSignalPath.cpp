@@ -77,12 +77,6 @@ inline __attribute__ ((always_inline)) bool samplesWithinSafeMagnitude (const fl
     return worst <= safe;
 }
 
-// v, stopped at the largest float either way (v is never NaN here).
-inline __attribute__ ((always_inline)) float clampedToFinite (float v) noexcept
-{
-    return (v < -largestFloat) ? -largestFloat : ((v > largestFloat) ? largestFloat : v);
-}
-
 // Up to four second-order sections, one per lane, each with its own input.
 struct SectionLanes
 {
@@ -440,7 +434,7 @@ inline __attribute__ ((always_inline)) void FastSignalPath::processGroup (const 
                     {
                         const float l = y[2 * ch], h = y[2 * ch + 1];
                         bandIn[3 * ch][i] = l;
-                        bandIn[3 * ch + 1][i] = guarded ? clampedToFinite ((x[2 * ch] - l) - h) : (x[2 * ch] - l) - h;
+                        bandIn[3 * ch + 1][i] = guarded ? KTBRMS::stoppedAtLargestFloat ((x[2 * ch] - l) - h) : (x[2 * ch] - l) - h;
                         bandIn[3 * ch + 2][i] = h;
                     }
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 // One second-order IIR section in single precision, with the exact designs and
 // the direct-form step the engine is tuned against. JUCE's own IIRFilter runs a
@@ -52,7 +53,7 @@ public:
     // Forgets the last two inputs and outputs; the coefficients stay.
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
 
-    static constexpr double largestFloat = 3.40282346638528859812e38;
+    static constexpr double largestFloat = std::numeric_limits<float>::max();
 
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;

@@ -71,8 +71,7 @@ public:
     // gain times infinity the output).
     static float preGained (float pre, float x) noexcept
     {
-        const float v = (pre * x) * 2.0f;
-        return (v < -KTBRMS::largestFloat) ? -KTBRMS::largestFloat : ((v > KTBRMS::largestFloat) ? KTBRMS::largestFloat : v);
+        return KTBRMS::stoppedAtLargestFloat ((pre * x) * 2.0f);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "KTBLogLevel.h"
 
+#include <limits>
+
 // RMS level detector: a damped Newton step towards the square root of the
 // squared input, with a 20 ms time constant. A plain value type; the
 // compressor hands out copies of it for metering.
@@ -41,7 +43,13 @@ public:
         return level + coefficient * (((squareFloor < square) ? square : squareFloor) / level - level);
     }
 
-    static constexpr float largestFloat = 3.40282347e38f;
+    static constexpr float largestFloat = std::numeric_limits<float>::max();
+
+    // v, stopped at the largest float either way (a NaN passes unchanged).
+    static float stoppedAtLargestFloat (float v) noexcept
+    {
+        return (v < -largestFloat) ? -largestFloat : ((v > largestFloat) ? largestFloat : v);
+    }
     static constexpr float loudestLevel = 18446744073709551616.0f; // 2^64, the square root of the largest float
 
     float getLogLevel() const noexcept { return ktbLogLevel (rmsLevel); }
